@@ -1,0 +1,7 @@
+#include "Handlers.h"
+#include "PluginGlobals.h"
+
+void EstimatePrepare() {}
+void EstimateStart() {}
+void WritePrepare() {}
+void WriteStart() {}
