@@ -1,0 +1,138 @@
+#include "Decode.h"
+
+#include <squish.h>
+
+namespace blp {
+namespace {
+
+// Refusing images whose RGBA form exceeds 2^31 - 1 bytes keeps every later size within int
+// (squish takes int sizes) and keeps hostile headers from asking for huge buffers.
+constexpr uint64_t kMaxRgbaBytes = 0x7FFFFFFF;
+
+// Sides that are negative as int32 are 2^31 or more and so fail the size test too.
+bool DimensionsAccepted(uint32_t w, uint32_t h) {
+    if (w == 0 || h == 0) return false;
+    return static_cast<uint64_t>(w) * h * 4 <= kMaxRgbaBytes;
+}
+
+void DecodePaletteLevel(const BLPHeader& header, const Palette& palette, size_t n,
+                        const uint8_t* level, int planes, uint8_t* out) {
+    for (size_t i = 0; i < n; ++i) {
+        const PaletteEntry& entry = palette[level[i]];
+        uint8_t* pixel = out + i * planes;
+        pixel[0] = entry.red;
+        pixel[1] = entry.green;
+        pixel[2] = entry.blue;
+    }
+    // Depths 1, 4 and 8 always give four planes; pixels past the last whole byte keep alpha 0.
+    const uint8_t* plane = level + n;
+    switch (header.alphaDepth) {
+    case 1:
+        for (size_t j = 0; j < n / 8; ++j)
+            for (size_t b = 0; b < 8; ++b)
+                out[(8 * j + b) * 4 + 3] = (plane[j] >> b) & 1 ? 255 : 0;
+        break;
+    case 4:
+        for (size_t j = 0; j < n / 2; ++j) {
+            out[(2 * j) * 4 + 3] = static_cast<uint8_t>(17 * (plane[j] & 0x0F));
+            out[(2 * j + 1) * 4 + 3] = static_cast<uint8_t>(17 * (plane[j] >> 4));
+        }
+        break;
+    case 8:
+        for (size_t i = 0; i < n; ++i)
+            out[i * 4 + 3] = plane[i];
+        break;
+    default:
+        break;
+    }
+}
+
+void DecodeDxtLevel(const BLPHeader& header, uint32_t w, uint32_t h, const uint8_t* level,
+                    int planes, std::vector<uint8_t>& out) {
+    const int flags = DxtFlagsFor(header.alphaDepth, header.alphaType);
+    if (flags == 0) return;
+    const int width = static_cast<int>(w);
+    const int height = static_cast<int>(h);
+    if (planes == 4) {
+        squish::DecompressImage(out.data(), width, height, level, flags);
+        return;
+    }
+    // DXT1 without alpha: squish always writes RGBA, so drop the alpha it decodes.
+    std::vector<uint8_t> rgba(out.size() / 3 * 4);
+    squish::DecompressImage(rgba.data(), width, height, level, flags);
+    for (size_t i = 0; i < out.size() / 3; ++i) {
+        out[3 * i] = rgba[4 * i];
+        out[3 * i + 1] = rgba[4 * i + 1];
+        out[3 * i + 2] = rgba[4 * i + 2];
+    }
+}
+
+// Real files carry alphaDepths other than 0 and 8 here (1, and 136 as a negative byte), so
+// the colours are decoded for every depth and the fourth byte serves as alpha with 4 planes.
+void DecodeBgraLevel(size_t n, const uint8_t* level, int planes, uint8_t* out) {
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* bgra = level + 4 * i;
+        uint8_t* pixel = out + i * planes;
+        pixel[0] = bgra[2];
+        pixel[1] = bgra[1];
+        pixel[2] = bgra[0];
+        if (planes == 4) pixel[3] = bgra[3];
+    }
+}
+
+} // namespace
+
+int DecodedPlanes(const BLPHeader& header) {
+    return header.alphaDepth >= 1 && header.alphaDepth <= 127 ? 4 : 3;
+}
+
+uint64_t LevelBytesNeeded(const BLPHeader& header, uint32_t w, uint32_t h) {
+    if (!DimensionsAccepted(w, h)) return 0;
+    // A decodable level is exactly as long as the writer lays it out.
+    return LevelLength(header.encoding, header.alphaDepth, header.alphaType, w, h);
+}
+
+DecodeStatus CheckLevel(const BLPHeader& header, uint32_t w, uint32_t h, size_t levelSize) {
+    if (!DimensionsAccepted(w, h)) return DecodeStatus::BadDimensions;
+    if (levelSize < LevelBytesNeeded(header, w, h)) return DecodeStatus::ShortLevel;
+    return DecodeStatus::Ok;
+}
+
+DecodeStatus DecodeLevel(const BLPHeader& header, const Palette& palette, uint32_t w, uint32_t h,
+                         const uint8_t* level, size_t levelSize, std::vector<uint8_t>& out) {
+    const DecodeStatus status = CheckLevel(header, w, h, levelSize);
+    if (status != DecodeStatus::Ok) return status;
+
+    const size_t n = static_cast<size_t>(w) * h;
+    const int planes = DecodedPlanes(header);
+    out.assign(n * planes, 0);
+    switch (header.encoding) {
+    case 1:
+        DecodePaletteLevel(header, palette, n, level, planes, out.data());
+        break;
+    case 2:
+        DecodeDxtLevel(header, w, h, level, planes, out);
+        break;
+    case 3:
+        DecodeBgraLevel(n, level, planes, out.data());
+        break;
+    default:
+        break;
+    }
+    return DecodeStatus::Ok;
+}
+
+uint64_t Level0BytesNeeded(const BLPHeader& header) {
+    return LevelBytesNeeded(header, header.width, header.height);
+}
+
+DecodeStatus CheckLevel0(const BLPHeader& header, size_t levelSize) {
+    return CheckLevel(header, header.width, header.height, levelSize);
+}
+
+DecodeStatus DecodeLevel0(const BLPHeader& header, const Palette& palette, const uint8_t* level,
+                          size_t levelSize, std::vector<uint8_t>& out) {
+    return DecodeLevel(header, palette, header.width, header.height, level, levelSize, out);
+}
+
+} // namespace blp
