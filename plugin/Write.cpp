@@ -1,7 +1,156 @@
-#include "Handlers.h"
-#include "PluginGlobals.h"
+#include "Write.h"
 
-void EstimatePrepare() {}
-void EstimateStart() {}
-void WritePrepare() {}
-void WriteStart() {}
+#include "BLP/Encode.h"
+#include "DataFork.h"
+#include "Handlers.h"
+#include "HostImage.h"
+#include "PIErrors.h"
+#include "PISuites.h"
+#include "PluginGlobals.h"
+#include "SaveOptions.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace {
+
+// The host delivers red, green, blue and alpha interleaved, one byte each.
+constexpr int32_t kPlanes = 4;
+constexpr int32_t kTransparencyPlane = 3;
+// Extra bytes the estimate allows for an indexed image's colour table.
+constexpr uint32_t kIndexedColorTableBytes = 768;
+
+// Only such sides halve into the levels the file's tables describe; OptionsPrepare refuses
+// the others, but a host may call WriteStart without it. The width must also keep
+// rowBytes within the host's 32-bit field.
+bool IsWritableSize(int32_t width, int32_t height) {
+    auto isPowerOfTwo = [](int32_t d) { return d > 0 && (d & (d - 1)) == 0; };
+    return isPowerOfTwo(width) && isPowerOfTwo(height) &&
+           width <= std::numeric_limits<int32_t>::max() / kPlanes;
+}
+
+// The options dialog stores exactly two values 0..3; anything else did not come from it.
+bool AreValidSaveOptions(const SaveOptions& options) {
+    auto inRange = [](int32_t value) { return value >= 0 && value <= 3; };
+    return options.size() >= 2 && inRange(options[0]) && inRange(options[1]);
+}
+
+// The row buffer lent by the Buffer suite. It is handed to the host in `data` and given
+// back on every way out of WriteStart, exceptions included.
+struct RowBuffer {
+    Ptr bytes = nullptr;
+
+    explicit RowBuffer(uint32_t size) {
+        uint32_t requested = size;
+        bytes = BufferSuite()->New(&requested, size);
+        gFormatRecord->data = bytes;
+    }
+    ~RowBuffer() {
+        gFormatRecord->data = nullptr;
+        if (bytes) BufferSuite()->Dispose(&bytes);
+    }
+    RowBuffer(const RowBuffer&) = delete;
+    RowBuffer& operator=(const RowBuffer&) = delete;
+};
+
+void DescribeRowsWanted(int32_t width) {
+    gFormatRecord->planes = kPlanes;
+    gFormatRecord->loPlane = 0;
+    gFormatRecord->hiPlane = kPlanes - 1;
+    gFormatRecord->colBytes = int16_t(gFormatRecord->hiPlane - gFormatRecord->loPlane + 1);
+    gFormatRecord->rowBytes = kPlanes * width;
+    gFormatRecord->depth = 8;
+    gFormatRecord->planeBytes = 1;
+    gFormatRecord->transparencyPlane = kTransparencyPlane;
+}
+
+void FetchRows(blp::LevelImage& level0, const char* row) {
+    const size_t rowBytes = size_t(gFormatRecord->rowBytes);
+    for (int32_t r = 0; r < level0.height && *gResult == noErr; ++r) {
+        SetHostRect(VRect{r, 0, r + 1, level0.width});
+        *gResult = gFormatRecord->advanceState();
+        if (*gResult != noErr) return;
+        std::memcpy(level0.pixels.data() + size_t(r) * rowBytes, row, rowBytes);
+        gFormatRecord->progressProc(r + 1, level0.height);
+    }
+}
+
+// Header, palette block, then every payload in two-byte pieces, back to back.
+void WriteEncodedImage(const blp::EncodedImage& image) {
+    uint8_t header[blp::kHeaderSize];
+    blp::PackHeader(image.header, header);
+    WriteBytes(sizeof header, header);
+    WriteBytes(uint32_t(image.paletteBlock.size()), image.paletteBlock.data());
+    for (const std::vector<uint8_t>& payload : image.payloads) {
+        for (size_t at = 0; at < payload.size() && *gResult == noErr; at += 2) {
+            WriteBytes(uint32_t(std::min<size_t>(2, payload.size() - at)), payload.data() + at);
+        }
+    }
+}
+
+} // namespace
+
+void WriteBytes(uint32_t count, const void* bytes) {
+    if (*gResult != noErr) return;
+    uint32_t written = count;
+    *gResult = WriteDataFork(gFormatRecord->dataFork, &written, bytes);
+    if (*gResult == noErr && written != count) *gResult = dskFulErr;
+}
+
+void EstimatePrepare() {
+    gFormatRecord->maxData = 0;
+}
+
+void EstimateStart() {
+    const VPoint size = GetHostImageSize();
+    // Unsigned 32-bit arithmetic: the host gets the low 32 bits of the sum.
+    const uint32_t width = uint32_t(size.h);
+    const uint32_t height = uint32_t(size.v);
+    const uint32_t planeRowBytes = (width * uint32_t(gFormatRecord->depth) + 7) / 8;
+    uint32_t estimate = uint32_t(gFormatRecord->imageRsrcSize) +
+                        planeRowBytes * uint32_t(gFormatRecord->planes) * height +
+                        uint32_t(blp::kHeaderSize);
+    if (gFormatRecord->imageMode == plugInModeIndexedColor) estimate += kIndexedColorTableBytes;
+    gFormatRecord->minDataBytes = int32_t(estimate);
+    gFormatRecord->maxDataBytes = int32_t(estimate);
+    gFormatRecord->data = nullptr;
+}
+
+void WritePrepare() {
+    gFormatRecord->maxData = 0;
+}
+
+void WriteStart() {
+    if (*gResult != noErr) return;
+    const VPoint size = GetHostImageSize();
+    const int32_t width = size.h;
+    const int32_t height = size.v;
+    if (!IsWritableSize(width, height) || !AreValidSaveOptions(gSaveOptions)) {
+        *gResult = paramErr;
+        return;
+    }
+
+    *gResult = SeekDataFork(gFormatRecord->dataFork, 0);
+    if (*gResult != noErr) return;
+
+    const blp::SaveChoice choice = blp::ChooseEncoding(gSaveOptions[0], gSaveOptions[1]);
+    DescribeRowsWanted(width);
+    RowBuffer row(uint32_t(gFormatRecord->rowBytes));
+    if (!row.bytes) {
+        *gResult = memFullErr;
+        return;
+    }
+
+    blp::LevelImage level0;
+    level0.width = width;
+    level0.height = height;
+    level0.pixels.assign(size_t(width) * size_t(height) * kPlanes, 0);
+    FetchRows(level0, row.bytes);
+    // A refused row leaves nothing to write; encoding anyway could only replace the host's
+    // code with an allocation failure.
+    if (*gResult != noErr) return;
+
+    WriteEncodedImage(blp::EncodeImage(std::move(level0), choice));
+}

@@ -1,6 +1,7 @@
 #include "TestHost.h"
 
 #include "PluginGlobals.h"
+#include "SaveOptions.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,16 @@ Handle NewHandle(int32_t size) {
     return handle;
 }
 
+// The suite's New: the plug-in's own requests, which a fault may refuse by index.
+Handle PluginNewHandle(int32_t size) {
+    TestHost& h = CurrentHost();
+    if (h.log.handleNew == h.faults.handleNewFailsAt) {
+        h.log.handleNew++;
+        return nullptr;
+    }
+    return NewHandle(size);
+}
+
 void DisposeHandle(Handle handle) {
     TestHost& h = CurrentHost();
     h.log.handleDispose++;
@@ -56,7 +67,7 @@ void SetLock(Handle handle, Boolean lock, Ptr* address, Boolean* oldLock) {
 // --- buffer suite ---
 Ptr NewBuffer(uint32_t* requestedSize, uint32_t minimumSize) {
     TestHost& h = CurrentHost();
-    h.log.bufferNew++;
+    if (h.log.bufferNew++ == h.faults.bufferNewFailsAt) return nullptr;
     if (h.faults.bufferNewFailures > 0) {
         h.faults.bufferNewFailures--;
         return nullptr;
@@ -95,6 +106,7 @@ SPErr BrowseUrl(const char* url) {
 SPErr AcquireSuite(const char* name, int32_t version, const void** suite) {
     TestHost& h = CurrentHost();
     *suite = nullptr;
+    if (h.acquireIndex++ == h.faults.acquireFailsAt) return h.faults.unavailableSuiteError;
     if (h.faults.unavailableSuite == name) return h.faults.unavailableSuiteError;
     h.log.acquired.push_back({name, version});
     return 0;
@@ -171,11 +183,13 @@ Boolean GetKey(PIReadDescriptor token, DescriptorKeyID* key, DescType* type, int
     auto* t = reinterpret_cast<ReadToken*>(token);
     if (t->next >= t->keys.size()) return 0;
     *key = t->keys[t->next++];
+    CurrentHost().log.descriptorKeysRead++;
     *type = FourCC("bool");
     *flags = 0;
     return 1;
 }
 OSErr CloseRead(PIReadDescriptor token) {
+    CurrentHost().log.closeReadCalls++;
     delete reinterpret_cast<ReadToken*>(token);
     return CurrentHost().faults.closeReadDescriptorResult;
 }
@@ -256,7 +270,7 @@ TestHost::~TestHost() {
 }
 
 void TestHost::Wire() {
-    handleSuite_ = {NewHandle, DisposeHandle, SetLock};
+    handleSuite_ = {PluginNewHandle, DisposeHandle, SetLock};
     bufferSuite_ = {NewBuffer, DisposeBuffer};
     accessSuite_ = {GetPluginAccess, GetAccessInfo};
     fileListSuite_ = {nullptr, nullptr, nullptr, BrowseUrl};
@@ -346,6 +360,7 @@ int16_t TestHost::Open(const std::vector<uint8_t>& file) {
         if (Call(selector)) return result;
     }
     VPoint size = ImageSize();
+    recordAfterReadStart = record;
     receivedPlanes = record.planes;
     received.assign(size_t(size.v) * size_t(size.h) * size_t(receivedPlanes), 0);
     phase = Phase::Read;
@@ -362,6 +377,22 @@ void TestHost::SetImageToSave(int32_t width, int32_t height, const std::vector<u
     record.planes = 4;
     record.imageSize = {static_cast<int16_t>(height), static_cast<int16_t>(width)};
     record.imageSize32 = {height, width};
+}
+
+int16_t TestHost::Save(int32_t compressionKind, int32_t alphaSetting) {
+    SetEmptyFile();
+    if (Call(formatSelectorOptionsPrepare)) return result;
+    // What an options dialog confirmed with OK leaves behind.
+    gSaveOptions = {compressionKind, alphaSetting};
+    for (int16_t selector : {formatSelectorEstimatePrepare, formatSelectorEstimateStart,
+                             formatSelectorWritePrepare}) {
+        if (Call(selector)) return result;
+    }
+    phase = Phase::Write;
+    Call(formatSelectorWriteStart);
+    phase = Phase::Other;
+    if (result) return result;
+    return Call(formatSelectorWriteFinish);
 }
 
 void TestHost::GiveDescriptor(const std::vector<DescriptorKeyID>& keys) {

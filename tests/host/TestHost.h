@@ -20,6 +20,9 @@ struct HostFaults {
     bool noAdvanceState = false;
     int handleNewFailures = 0; // the next N Handle New calls return null
     int bufferNewFailures = 0; // the next N Buffer New calls return null
+    int handleNewFailsAt = -1; // index among the plug-in's Handle New calls
+    int bufferNewFailsAt = -1;
+    int acquireFailsAt = -1; // index among AcquireSuite calls; refused with the error below
     int advanceStateFailsAt = -1;
     OSErr advanceStateError = -1;
     std::string unavailableSuite;             // AcquireSuite refuses this suite name
@@ -56,6 +59,8 @@ struct HostLog {
     int firstFailedWrite = -1;        // index of the first write that failed or went short
     uint64_t bytesAtFirstFailure = 0; // file length when it happened
     std::vector<std::string> browsedUrls;
+    int closeReadCalls = 0;
+    int descriptorKeysRead = 0; // keys handed out by the read descriptor's getKeyProc
 };
 
 enum class Phase { Other, Read, Write };
@@ -90,6 +95,7 @@ class TestHost {
     // The image received through advanceState on open: rows x columns x planes.
     std::vector<uint8_t> received;
     int receivedPlanes = 0;
+    FormatRecord recordAfterReadStart{}; // what ReadStart of the last Open left in the record
     VPoint ImageSize() const;
 
     // Save: the image the host hands over (RGBA, 4 bytes per pixel), then OptionsPrepare,
@@ -97,6 +103,7 @@ class TestHost {
     // (set directly, as an options dialog confirmed with OK would). Returns the first
     // non-zero result.
     void SetImageToSave(int32_t width, int32_t height, const std::vector<uint8_t>& rgba);
+    int16_t Save(int32_t compressionKind, int32_t alphaSetting);
     std::vector<uint8_t> imageToSave;
 
     // Descriptor the host passes on open (keys it holds), and what the plug-in left.
@@ -118,6 +125,7 @@ class TestHost {
     int fd = -1;
     std::string path;
     int seekIndex = 0, readIndex = 0, writeIndex = 0, advanceIndex = 0;
+    int acquireIndex = 0;
 
   private:
     ResourceProcs resourceProcs_{};

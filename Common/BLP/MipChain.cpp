@@ -1,0 +1,62 @@
+#include "MipChain.h"
+
+#include "Header.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace blp {
+
+LevelImage HalveLevel(const LevelImage& level) {
+    // A side of 2 or more halves; a side of 1 stays 1 and its one row or column is read twice,
+    // so a level with a side of 1 averages 2 x 1 (or 1 x 2) neighbours with the same truncating
+    // division by 4: (2a + 2b) / 4 == (a + b) / 2.
+    const size_t stepX = level.width >= 2 ? 2 : 1;
+    const size_t stepY = level.height >= 2 ? 2 : 1;
+
+    LevelImage half;
+    half.width = level.width / int32_t(stepX);
+    half.height = level.height / int32_t(stepY);
+    half.pixels.resize(size_t(half.width) * size_t(half.height) * 4);
+
+    const size_t srcRowBytes = size_t(level.width) * 4;
+    uint8_t* out = half.pixels.data();
+    for (size_t y = 0; y < size_t(half.height); ++y) {
+        const uint8_t* top = level.pixels.data() + y * stepY * srcRowBytes;
+        const uint8_t* bottom = top + (stepY - 1) * srcRowBytes;
+        for (size_t x = 0; x < size_t(half.width); ++x) {
+            const size_t left = x * stepX * 4;
+            const size_t right = left + (stepX - 1) * 4;
+            for (size_t ch = 0; ch < 4; ++ch) {
+                const unsigned sum = unsigned(top[left + ch]) + top[right + ch] +
+                                     bottom[left + ch] + bottom[right + ch];
+                *out++ = static_cast<uint8_t>(sum / 4);
+            }
+        }
+    }
+    return half;
+}
+
+size_t MipLevelCount(int32_t width, int32_t height) {
+    size_t count = 1;
+    while (width > 1 || height > 1) {
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        ++count;
+    }
+    // The header's tables hold 16 levels. Only a side of 65536 or more needs more; such an
+    // image keeps level 0 and its 15 largest mips and drops the smallest ones.
+    return std::min(count, kMaxLevels);
+}
+
+std::vector<LevelImage> BuildMipChain(LevelImage level0) {
+    const size_t count = MipLevelCount(level0.width, level0.height);
+    std::vector<LevelImage> levels;
+    levels.reserve(count);
+    levels.push_back(std::move(level0));
+    while (levels.size() < count)
+        levels.push_back(HalveLevel(levels.back()));
+    return levels;
+}
+
+} // namespace blp

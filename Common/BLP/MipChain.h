@@ -1,0 +1,25 @@
+#pragma once
+// Mip levels held by the writer and the 2x2 box-filter chain.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace blp {
+
+struct LevelImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels; // RGBA, rows top to bottom
+};
+
+// Truncating 2 x 2 box filter; a level with a side of 1 averages pairs along its other side.
+LevelImage HalveLevel(const LevelImage& level);
+
+// Level 0 first, down to 1 x 1 (level k is max(1, w >> k) x max(1, h >> k)); a side of 65536
+// or more keeps only the 16 largest levels.
+std::vector<LevelImage> BuildMipChain(LevelImage level0);
+
+// Number of levels BuildMipChain yields for these sides.
+size_t MipLevelCount(int32_t width, int32_t height);
+
+} // namespace blp

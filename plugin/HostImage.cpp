@@ -1,0 +1,39 @@
+#include "HostImage.h"
+
+#include "PluginGlobals.h"
+
+namespace {
+
+bool Uses32BitCoordinates() {
+    return gFormatRecord->HostSupports32BitCoordinates != 0 &&
+           gFormatRecord->PluginUsing32BitCoordinates != 0;
+}
+
+// The 16-bit fields keep only the low 16 bits of a coordinate.
+int16_t Low16(int32_t value) {
+    return static_cast<int16_t>(static_cast<uint16_t>(value));
+}
+
+} // namespace
+
+VPoint GetHostImageSize() {
+    if (Uses32BitCoordinates()) return gFormatRecord->imageSize32;
+    return VPoint{gFormatRecord->imageSize.v, gFormatRecord->imageSize.h};
+}
+
+void SetHostImageSize(VPoint size) {
+    if (Uses32BitCoordinates()) {
+        gFormatRecord->imageSize32 = size;
+        return;
+    }
+    gFormatRecord->imageSize = Point16{Low16(size.v), Low16(size.h)};
+}
+
+void SetHostRect(VRect rect) {
+    if (Uses32BitCoordinates()) {
+        gFormatRecord->theRect32 = rect;
+        return;
+    }
+    gFormatRecord->theRect =
+        Rect16{Low16(rect.top), Low16(rect.left), Low16(rect.bottom), Low16(rect.right)};
+}

@@ -1,0 +1,8 @@
+#pragma once
+// Image size and exchanged rectangle, through the host's 32-bit fields when both sides
+// use 32-bit coordinates, otherwise through its 16-bit fields.
+#include "PITypes.h"
+
+VPoint GetHostImageSize();
+void SetHostImageSize(VPoint size);
+void SetHostRect(VRect rect);

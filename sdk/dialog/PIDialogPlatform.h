@@ -1,0 +1,76 @@
+#pragma once
+// The window-system vocabulary of the dialog layer. On Windows it is the real one; the
+// headless build (Linux) gets the same names and values for the few parts the layer and
+// the plug-in's dialog templates use, so that both backends share one dialog logic.
+#include <cstdint>
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#define PI_DIALOG_EXPORT extern "C" __declspec(dllexport)
+#define PI_DIALOG_CALLBACK CALLBACK
+
+#else
+
+struct PIHeadlessWindow;
+using HWND = PIHeadlessWindow*;
+using UINT = uint32_t;
+using WORD = uint16_t;
+using DWORD = uint32_t;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using INT_PTR = intptr_t;
+
+#define PI_DIALOG_EXPORT extern "C" __attribute__((visibility("default")))
+#define PI_DIALOG_CALLBACK
+
+constexpr WORD LOWORD(uintptr_t value) {
+    return static_cast<WORD>(value & 0xFFFF);
+}
+constexpr WORD HIWORD(uintptr_t value) {
+    return static_cast<WORD>((value >> 16) & 0xFFFF);
+}
+constexpr WPARAM MAKEWPARAM(WORD low, WORD high) {
+    return WPARAM(low) | (WPARAM(high) << 16);
+}
+
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_INITDIALOG = 0x0110;
+constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+
+constexpr WORD BN_CLICKED = 0;
+constexpr WORD BN_SETFOCUS = 6;
+constexpr WORD BN_KILLFOCUS = 7;
+constexpr WORD CBN_SELCHANGE = 1;
+constexpr WORD CBN_SETFOCUS = 3;
+constexpr WORD CBN_KILLFOCUS = 4;
+constexpr WORD CBN_DROPDOWN = 7;
+constexpr WORD CBN_CLOSEUP = 8;
+
+// Window and control styles, as a dialog template states them.
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_CHILD = 0x40000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_DISABLED = 0x08000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_VSCROLL = 0x00200000;
+constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_GROUP = 0x00020000;
+constexpr DWORD WS_TABSTOP = 0x00010000;
+constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
+constexpr DWORD DS_MODALFRAME = 0x80;
+constexpr DWORD BS_PUSHBUTTON = 0x0;
+constexpr DWORD BS_DEFPUSHBUTTON = 0x1;
+constexpr DWORD BS_GROUPBOX = 0x7;
+constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
+constexpr DWORD BS_TYPEMASK = 0xF;
+constexpr DWORD BS_NOTIFY = 0x4000;
+constexpr DWORD CBS_DROPDOWNLIST = 0x3;
+constexpr DWORD SS_LEFT = 0x0;
+constexpr DWORD SS_BITMAP = 0xE;
+
+#endif

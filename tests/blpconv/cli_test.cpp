@@ -1,0 +1,205 @@
+// Command-line parsing: what each accepted form means, and which forms are usage errors.
+#include "cli.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace {
+
+using blpconv::Command;
+using blpconv::OutputFormat;
+using blpconv::ParseCommandLine;
+
+struct Accepted {
+    std::vector<std::string> args;
+    Command command;
+    std::vector<std::string> files;
+    int compressionKind;
+    int alphaSetting;
+    int level;
+    std::string outDir;
+    unsigned jobs;
+    OutputFormat batchFormat;
+    bool json;
+};
+
+TEST(BlpconvCommandLine, AcceptedFormsMeanWhatTheySay) {
+    const Accepted cases[] = {
+        // Defaults: DXT Compression and 8-bit Alpha, as the save dialog opens.
+        {{"encode", "a.png", "b.blp"},
+         Command::Encode,
+         {"a.png", "b.blp"},
+         1,
+         3,
+         0,
+         "",
+         0,
+         OutputFormat::Png,
+         false},
+        {{"encode", "a.png", "b.blp", "--compression", "indexed", "--alpha", "none"},
+         Command::Encode,
+         {"a.png", "b.blp"},
+         0,
+         0,
+         0,
+         "",
+         0,
+         OutputFormat::Png,
+         false},
+        {{"encode", "--compression=dxt5", "--alpha=4", "a.tga", "b.blp"},
+         Command::Encode,
+         {"a.tga", "b.blp"},
+         2,
+         2,
+         0,
+         "",
+         0,
+         OutputFormat::Png,
+         false},
+        {{"encode", "a.png", "b.blp", "--compression", "uncompressed", "--alpha", "1"},
+         Command::Encode,
+         {"a.png", "b.blp"},
+         3,
+         1,
+         0,
+         "",
+         0,
+         OutputFormat::Png,
+         false},
+        {{"decode", "a.blp", "b.tga", "--level", "3"},
+         Command::Decode,
+         {"a.blp", "b.tga"},
+         1,
+         3,
+         3,
+         "",
+         0,
+         OutputFormat::Png,
+         false},
+        {{"decode", "-o", "out", "-j4", "--to", "tga", "a.blp", "b.blp"},
+         Command::Decode,
+         {"a.blp", "b.blp"},
+         1,
+         3,
+         0,
+         "out",
+         4,
+         OutputFormat::Tga,
+         false},
+        {{"encode", "--output-dir=out", "--jobs", "2", "x.png"},
+         Command::Encode,
+         {"x.png"},
+         1,
+         3,
+         0,
+         "out",
+         2,
+         OutputFormat::Png,
+         false},
+        {{"info", "--json", "a.blp", "b.blp"},
+         Command::Info,
+         {"a.blp", "b.blp"},
+         1,
+         3,
+         0,
+         "",
+         0,
+         OutputFormat::Png,
+         true},
+        {{"compare", "x.png", "--json"},
+         Command::Compare,
+         {"x.png"},
+         1,
+         3,
+         0,
+         "",
+         0,
+         OutputFormat::Png,
+         true},
+        {{"decode", "--", "-odd.blp", "x.png"},
+         Command::Decode,
+         {"-odd.blp", "x.png"},
+         1,
+         3,
+         0,
+         "",
+         0,
+         OutputFormat::Png,
+         false},
+        {{"diff", "a.png", "b.blp"},
+         Command::Diff,
+         {"a.png", "b.blp"},
+         1,
+         3,
+         0,
+         "",
+         0,
+         OutputFormat::Png,
+         false},
+    };
+    for (const Accepted& c : cases) {
+        const blpconv::ParseOutcome outcome = ParseCommandLine(c.args);
+        SCOPED_TRACE(c.args[0] + " ... " + c.args.back());
+        ASSERT_EQ(outcome.error, "");
+        const blpconv::CliOptions& o = outcome.options;
+        EXPECT_EQ(o.command, c.command);
+        EXPECT_EQ(o.files, c.files);
+        EXPECT_EQ(o.compressionKind, c.compressionKind);
+        EXPECT_EQ(o.alphaSetting, c.alphaSetting);
+        EXPECT_EQ(o.level, c.level);
+        EXPECT_EQ(o.outDir, c.outDir);
+        EXPECT_EQ(o.jobs, c.jobs);
+        EXPECT_EQ(o.batchFormat, c.batchFormat);
+        EXPECT_EQ(o.json, c.json);
+    }
+}
+
+TEST(BlpconvCommandLine, HelpNamesItsTopic) {
+    const std::tuple<std::vector<std::string>, Command, std::string> cases[] = {
+        {{"--help"}, Command::Help, "usage:"},
+        {{"help", "compare"}, Command::Compare, "blpconv compare"},
+        {{"encode", "--help"}, Command::Encode, "blpconv encode"},
+        {{"decode", "a.blp", "-h"}, Command::Decode, "blpconv decode"},
+    };
+    for (const auto& [args, topic, text] : cases) {
+        const blpconv::ParseOutcome outcome = ParseCommandLine(args);
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_EQ(outcome.options.command, Command::Help);
+        EXPECT_EQ(outcome.options.helpTopic, topic);
+        EXPECT_NE(blpconv::HelpText(topic).find(text), std::string::npos);
+    }
+}
+
+TEST(BlpconvCommandLine, UsageErrorsSayWhatIsWrong) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{}, "no command"},
+        {{"convert", "a.png"}, "unknown command 'convert'"},
+        {{"encode", "a.png", "b.blp", "--fast"}, "unknown option '--fast'"},
+        {{"encode", "a.png", "b.blp", "--level", "1"}, "unknown option '--level' for encode"},
+        {{"info", "--alpha", "8", "a.blp"}, "unknown option '--alpha' for info"},
+        {{"encode", "a.png", "b.blp", "--compression", "bc7"}, "--compression takes"},
+        {{"encode", "a.png", "b.blp", "--alpha", "2"}, "--alpha takes"},
+        {{"decode", "a.blp", "b.png", "--level", "16"}, "--level takes"},
+        {{"decode", "a.blp", "b.png", "--level", "-1"}, "--level takes"},
+        {{"decode", "a.blp", "b.png", "--level"}, "--level needs a value"},
+        {{"info", "--json=yes", "a.blp"}, "--json takes no value"},
+        {{"decode", "a.blp"}, "needs an input and an output"},
+        {{"encode", "a.png", "b.blp", "c.blp"}, "needs an input and an output"},
+        {{"decode", "a.blp", "b.jpg"}, "writes .png or .tga"},
+        {{"decode", "a.blp", "b.png", "-j", "2"}, "batch mode only"},
+        {{"decode", "a.blp", "b.png", "--to", "tga"}, "batch mode only"},
+        {{"decode", "-o", "out", "--to", "bmp", "a.blp"}, "--to takes png or tga"},
+        {{"encode", "-o", "out"}, "at least one input"},
+        {{"encode", "-o", "out", "-j", "0", "a.png"}, "-j takes"},
+        {{"info"}, "at least one input"},
+        {{"compare"}, "at least one input"},
+        {{"diff", "a.png"}, "exactly two"},
+    };
+    for (const auto& [args, expected] : cases) {
+        const std::string error = ParseCommandLine(args).error;
+        EXPECT_NE(error.find(expected), std::string::npos) << "got: " << error;
+    }
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+#include "BLP/Decode.h"
+#include "BLP/Encode.h"
+#include "BLP/LevelEncoders.h"
+#include "BLP/Palette.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace blp {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+LevelImage RandomLevel(int32_t width, int32_t height, uint32_t seed) {
+    std::mt19937 rng(seed);
+    LevelImage level;
+    level.width = width;
+    level.height = height;
+    level.pixels.resize(size_t(width) * size_t(height) * 4);
+    for (uint8_t& byte : level.pixels)
+        byte = uint8_t(rng());
+    return level;
+}
+
+TEST(ChooseEncoding, FollowsTheSaveChoiceTable) {
+    const struct {
+        int32_t kind;
+        int32_t setting;
+        SaveChoice expected;
+    } cases[] = {
+        {0, 0, {1, 0, 8}}, {0, 1, {1, 1, 8}}, {0, 2, {1, 4, 8}}, {0, 3, {1, 8, 8}},
+        {1, 0, {2, 0, 0}}, {1, 1, {2, 1, 0}}, {1, 2, {2, 4, 1}}, {1, 3, {2, 8, 1}},
+        {2, 0, {2, 8, 7}}, {2, 1, {2, 8, 7}}, {2, 2, {2, 8, 7}}, {2, 3, {2, 8, 7}},
+        {3, 0, {3, 0, 2}}, {3, 1, {3, 0, 2}}, {3, 2, {3, 0, 2}}, {3, 3, {3, 8, 8}},
+    };
+    for (const auto& c : cases) {
+        const SaveChoice choice = ChooseEncoding(c.kind, c.setting);
+        EXPECT_EQ(choice.encoding, c.expected.encoding) << c.kind << "/" << c.setting;
+        EXPECT_EQ(choice.alphaDepth, c.expected.alphaDepth) << c.kind << "/" << c.setting;
+        EXPECT_EQ(choice.alphaType, c.expected.alphaType) << c.kind << "/" << c.setting;
+    }
+    EXPECT_THROW(ChooseEncoding(4, 0), std::invalid_argument);
+    EXPECT_THROW(ChooseEncoding(0, -1), std::invalid_argument);
+}
+
+TEST(EncodeImage, LaysOutHeaderTablesAndFile) {
+    const struct {
+        const char* name;
+        int32_t width;
+        int32_t height;
+        int32_t kind;
+        int32_t setting;
+        std::vector<uint32_t> sizes;
+    } cases[] = {
+        {"1x1 indexed, no alpha", 1, 1, 0, 0, {1}},
+        {"4x4 DXT1", 4, 4, 1, 0, {8, 8, 8}},
+        {"4x2 indexed, 1-bit alpha", 4, 2, 0, 1, {9, 2, 1}},
+        {"256x64 DXT5", 256, 64, 2, 0, {16384, 4096, 1024, 256, 64, 32, 16, 16, 16}},
+        {"64x256 BGRA", 64, 256, 3, 3, {65536, 16384, 4096, 1024, 256, 64, 16, 8, 4}},
+        {"8x2 indexed, 4-bit alpha", 8, 2, 0, 2, {24, 6, 3, 1}},
+    };
+    for (const auto& c : cases) {
+        const SaveChoice choice = ChooseEncoding(c.kind, c.setting);
+        const EncodedImage image = EncodeImage(RandomLevel(c.width, c.height, 4), choice);
+        const Bytes file = SerializeImage(image);
+
+        ASSERT_GE(file.size(), kLevel0Offset) << c.name;
+        const BLPHeader header = ParseHeader(file.data());
+        EXPECT_EQ(std::string(header.magic.begin(), header.magic.end()), "BLP2") << c.name;
+        EXPECT_EQ(header.type, 1u) << c.name;
+        EXPECT_EQ(header.hasMips, 1) << c.name;
+        EXPECT_EQ(header.encoding, choice.encoding) << c.name;
+        EXPECT_EQ(header.alphaDepth, choice.alphaDepth) << c.name;
+        EXPECT_EQ(header.alphaType, choice.alphaType) << c.name;
+        EXPECT_EQ(header.width, uint32_t(c.width)) << c.name;
+        EXPECT_EQ(header.height, uint32_t(c.height)) << c.name;
+
+        uint32_t offset = kLevel0Offset;
+        for (size_t k = 0; k < kMaxLevels; ++k) {
+            const bool used = k < c.sizes.size();
+            EXPECT_EQ(header.mipSizes[k], used ? c.sizes[k] : 0) << c.name << " level " << k;
+            EXPECT_EQ(header.mipOffsets[k], used ? offset : 0) << c.name << " level " << k;
+            if (!used) continue;
+            ASSERT_EQ(image.payloads[k].size(), c.sizes[k]) << c.name << " level " << k;
+            EXPECT_TRUE(std::equal(image.payloads[k].begin(), image.payloads[k].end(),
+                                   file.begin() + offset))
+                << c.name << " level " << k;
+            offset += c.sizes[k];
+        }
+        EXPECT_EQ(image.payloads.size(), c.sizes.size()) << c.name;
+        EXPECT_EQ(file.size(), offset) << c.name << ": nothing after the last level";
+    }
+}
+
+TEST(EncodeImage, RefusesMalformedInput) {
+    LevelImage empty = RandomLevel(4, 4, 1);
+    empty.width = 0;
+    LevelImage shortLevel = RandomLevel(4, 4, 1);
+    shortLevel.pixels.pop_back();
+    const struct {
+        const char* name;
+        LevelImage level;
+        SaveChoice choice;
+    } cases[] = {{"zero width", empty, ChooseEncoding(0, 0)},
+                 {"short pixel buffer", shortLevel, ChooseEncoding(3, 3)},
+                 {"encoding 0", RandomLevel(4, 4, 1), SaveChoice{0, 0, 0}},
+                 {"encoding 4", RandomLevel(4, 4, 1), SaveChoice{4, 8, 8}}};
+    for (const auto& c : cases) {
+        EXPECT_THROW(EncodeImage(c.level, c.choice), std::invalid_argument) << c.name;
+    }
+}
+
+TEST(EncodeImage, OneByOneIndexedFileEndsWithItsIndex) {
+    const Bytes file = SerializeImage(EncodeImage(RandomLevel(1, 1, 9), ChooseEncoding(0, 0)));
+    ASSERT_EQ(file.size(), 1173u);
+    // A single colour becomes entry 0, so the one index is 0.
+    EXPECT_EQ(file.back(), 0);
+    EXPECT_EQ(file[148 + 3], 255);
+}
+
+TEST(EncodeImage, PaletteBlockIsZeroUnlessIndexed) {
+    for (const int32_t kind : {1, 2, 3}) {
+        const Bytes file =
+            SerializeImage(EncodeImage(RandomLevel(8, 8, 1), ChooseEncoding(kind, 3)));
+        EXPECT_EQ(Bytes(file.begin() + 148, file.begin() + 1172), Bytes(1024, 0))
+            << "kind " << kind;
+    }
+}
+
+TEST(EncodeImage, EveryLevelIsEncodedWithThePaletteOfLevelZero) {
+    const LevelImage level0 = RandomLevel(16, 8, 12);
+    const EncodedImage image = EncodeImage(level0, ChooseEncoding(0, 2));
+    const Palette palette = MakePalette(level0);
+    Bytes packed(kPaletteSize);
+    PackPalette(palette, packed.data());
+    EXPECT_EQ(image.paletteBlock, packed);
+
+    const std::vector<LevelImage> levels = BuildMipChain(level0);
+    ASSERT_EQ(image.payloads.size(), levels.size());
+    for (size_t k = 0; k < levels.size(); ++k) {
+        EXPECT_EQ(image.payloads[k], EncodePaletteLevel(levels[k], palette, 4)) << "level " << k;
+    }
+}
+
+TEST(EncodeImage, UncompressedWithoutEightBitAlphaStoresOpaquePixels) {
+    const EncodedImage image = EncodeImage(RandomLevel(8, 4, 2), ChooseEncoding(3, 1));
+    EXPECT_EQ(image.header.alphaDepth, 0);
+    EXPECT_EQ(image.header.alphaType, 2);
+    for (size_t k = 0; k < image.payloads.size(); ++k) {
+        for (size_t i = 3; i < image.payloads[k].size(); i += 4) {
+            ASSERT_EQ(image.payloads[k][i], 255) << "level " << k << " byte " << i;
+        }
+    }
+}
+
+TEST(EncodeImage, DxtWithoutAlphaIgnoresTheAlphaPlane) {
+    LevelImage transparent = RandomLevel(8, 8, 6);
+    LevelImage opaque = transparent;
+    for (size_t i = 3; i < transparent.pixels.size(); i += 4) {
+        transparent.pixels[i] = 0;
+        opaque.pixels[i] = 255;
+    }
+    EXPECT_EQ(SerializeImage(EncodeImage(transparent, ChooseEncoding(1, 0))),
+              SerializeImage(EncodeImage(opaque, ChooseEncoding(1, 0))));
+}
+
+// The reader's level-0 decode gives back what the writer stored: the exact pixels for BGRA
+// with 8-bit alpha, and for an image of few colours, its colours with alpha quantised to 4 bits.
+TEST(EncodeImage, ReaderDecodesLevelZeroBack) {
+    const LevelImage raw = RandomLevel(8, 4, 13);
+
+    LevelImage fewColours = RandomLevel(8, 4, 14);
+    for (size_t i = 0; i < fewColours.pixels.size(); i += 4) {
+        fewColours.pixels[i + 0] = uint8_t((i / 4 % 3) * 100 + 1);
+        fewColours.pixels[i + 1] = uint8_t((i / 4 % 5) * 50 + 1);
+        fewColours.pixels[i + 2] = 77;
+    }
+    const struct {
+        const char* name;
+        const LevelImage* level;
+        SaveChoice choice;
+    } cases[] = {{"BGRA 8-bit alpha", &raw, ChooseEncoding(3, 3)},
+                 {"indexed 4-bit alpha", &fewColours, ChooseEncoding(0, 2)}};
+    for (const auto& c : cases) {
+        const Bytes file = SerializeImage(EncodeImage(*c.level, c.choice));
+        const BLPHeader header = ParseHeader(file.data());
+        std::vector<uint8_t> decoded;
+        ASSERT_EQ(DecodeLevel0(header, ParsePalette(file.data() + kHeaderSize),
+                               file.data() + kLevel0Offset, header.mipSizes[0], decoded),
+                  DecodeStatus::Ok)
+            << c.name;
+        Bytes expected = c.level->pixels;
+        if (c.choice.alphaDepth == 4) {
+            for (size_t i = 3; i < expected.size(); i += 4)
+                expected[i] = expected[i] / 17 * 17;
+        }
+        EXPECT_EQ(decoded, expected) << c.name;
+    }
+}
+
+} // namespace
+} // namespace blp

@@ -1,0 +1,60 @@
+#pragma once
+// A BLP2 file in memory: what its header and level table say, whether they hold together,
+// what the plug-in's reader does with it, and the decoded pixels of any level.
+#include "image.h"
+
+#include "BLP/Header.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace blpconv {
+
+struct LevelEntry {
+    uint32_t index = 0;
+    uint32_t width = 0; // the level-0 size halved `index` times, each side at least 1
+    uint32_t height = 0;
+    uint32_t offset = 0;
+    uint32_t size = 0;
+    uint64_t needed = 0; // bytes the header's encoding needs for a level of this size
+};
+
+// The reader's steps, in its order; a refusal names the step that failed.
+enum class ReaderStep { Header, Magic, Palette, Size, Level0Bounds, Level0Length, Decoded };
+
+// The reader's answer to a file: it decodes level 0, or it refuses with a host error code.
+struct ReaderVerdict {
+    bool decodes = false;
+    ReaderStep step = ReaderStep::Header;
+    int code = 0;         // host error number when refused
+    std::string codeName; // readErr, eofErr, formatCannotRead
+    std::string reason;   // why it refuses, or how it decodes
+    uint32_t level0Offset = 0;
+    int planes = 0; // 3 or 4 when it decodes
+};
+
+struct BlpReport {
+    uint64_t fileSize = 0;
+    bool hasHeader = false; // false: shorter than the 148-byte header
+    blp::BLPHeader header;
+    std::vector<LevelEntry> levels;    // table entries in use (offset or size non-zero)
+    std::vector<std::string> problems; // offsets and sizes that do not fit together
+    std::vector<std::string> notes;    // unusual but harmless layout
+    ReaderVerdict reader;
+};
+
+BlpReport InspectBlp(const uint8_t* data, size_t size);
+
+// True when the file holds a whole header that starts with "BLP2".
+bool HasBlp2Header(const BlpReport& report);
+
+// The four magic bytes, printable ones as they are and others as \xNN.
+std::string MagicText(const blp::BLPHeader& header);
+
+// Level 0 decodes exactly as the reader does (same offset rule and refusals); level K of 1 to
+// 15 from its own table entries. True values: nothing is changed from 0 to 1.
+bool DecodeBlp(const uint8_t* data, size_t size, int level, Image& out, std::string& error);
+
+} // namespace blpconv

@@ -1,0 +1,38 @@
+#pragma once
+// The command line as a plain record: what to run, on which files, with which choices.
+#include <string>
+#include <vector>
+
+namespace blpconv {
+
+enum class Command { Help, Info, Decode, Encode, Compare, Diff };
+
+enum class OutputFormat { Png, Tga };
+
+struct CliOptions {
+    Command command = Command::Help;
+    Command helpTopic = Command::Help; // for Command::Help: which command's help to show
+    std::vector<std::string> files;    // positional arguments in order
+    std::string outDir;                // set: batch mode, every file in `files` is an input
+    OutputFormat batchFormat = OutputFormat::Png;
+    int level = 0;
+    int compressionKind = 1; // the options dialog opens with "DXT Compression"
+    int alphaSetting = 3;    // ... and "8-bit Alpha"
+    bool json = false;
+    unsigned jobs = 0; // 0: one per core
+};
+
+struct ParseOutcome {
+    CliOptions options;
+    std::string error; // non-empty: a usage error, exit code 2
+};
+
+ParseOutcome ParseCommandLine(const std::vector<std::string>& args);
+
+// The help text: the overview for Command::Help, else the page of one command.
+std::string HelpText(Command topic);
+
+extern const char* const kCompressionNames[4]; // indexed, dxt, dxt5, uncompressed
+extern const char* const kAlphaNames[4];       // none, 1, 4, 8
+
+} // namespace blpconv

@@ -1,0 +1,61 @@
+#pragma once
+// `blpconv compare`: every distinct save choice side by side, and the one to pick.
+#include "image.h"
+
+#include "BLP/Encode.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace blpconv {
+
+enum class AlphaClass { None, OneBit, FewLevels, Smooth };
+
+const char* AlphaClassName(AlphaClass alphaClass);
+
+// none: every alpha 255; 1-bit: only 0 and 255; few levels: at most 16 values; else smooth.
+AlphaClass ClassifyAlpha(const Image& rgba);
+
+// The alpha a save choice can hold, by the blocks or plane it writes.
+AlphaClass AlphaCarried(const blp::SaveChoice& choice);
+
+struct Quality {
+    double colorPsnr = 0; // red, green and blue together; infinity when identical
+    double alphaPsnr = 0; // an image without alpha counts as alpha 255
+    int maxDifference = 0;
+};
+
+// Two images of the same size, 3 or 4 planes each.
+Quality MeasureQuality(const Image& reference, const Image& test);
+
+struct ChoiceResult {
+    std::string name; // "indexed/8", "dxt5", ...
+    int compressionKind = 0;
+    int alphaSetting = 0;
+    blp::SaveChoice choice{};
+    AlphaClass carries = AlphaClass::None;
+    uint64_t fileSize = 0;
+    Quality quality;
+    double encodeMilliseconds = 0;
+    bool candidate = false; // carries at least the source's alpha class
+    double score = 0;       // the lower of colour and alpha PSNR
+};
+
+struct Comparison {
+    AlphaClass source = AlphaClass::None;
+    std::vector<ChoiceResult> choices;
+    size_t best = 0;        // highest score among the indexed and DXT candidates
+    size_t recommended = 0; // smallest candidate within 1 dB of the best score
+};
+
+// The distinct results of the 4 x 4 dialog choices, in dialog order (11 of them).
+std::vector<ChoiceResult> DistinctChoices();
+
+// Encodes, decodes level 0 back and measures every choice. Throws what the encoder throws.
+Comparison CompareChoices(const Image& rgba);
+
+std::string CompareText(const std::string& file, const Comparison& comparison);
+std::string CompareJson(const std::string& file, const Comparison& comparison);
+
+} // namespace blpconv

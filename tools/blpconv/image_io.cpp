@@ -1,0 +1,53 @@
+#include "image_io.h"
+
+#include "blp_file.h"
+#include "file_io.h"
+#include "png_io.h"
+#include "tga_io.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace blpconv {
+
+FileKind KindOfPath(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    if (extension == ".png") return FileKind::Png;
+    if (extension == ".tga") return FileKind::Tga;
+    if (extension == ".blp") return FileKind::Blp;
+    return FileKind::Unknown;
+}
+
+bool LoadImage(const std::filesystem::path& path, Image& out, std::string& error) {
+    const FileKind kind = KindOfPath(path);
+    if (kind == FileKind::Unknown) {
+        error = "unknown image type (use .png, .tga or .blp)";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, error)) return false;
+    switch (kind) {
+    case FileKind::Png:
+        return DecodePng(bytes.data(), bytes.size(), out, error);
+    case FileKind::Tga:
+        return DecodeTga(bytes.data(), bytes.size(), out, error);
+    default:
+        return DecodeBlp(bytes.data(), bytes.size(), 0, out, error);
+    }
+}
+
+bool SaveImage(const std::filesystem::path& path, const Image& image, std::string& error) {
+    const FileKind kind = KindOfPath(path);
+    if (kind != FileKind::Png && kind != FileKind::Tga) {
+        error = "unknown image type (use .png or .tga)";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    const bool encoded =
+        kind == FileKind::Png ? EncodePng(image, bytes, error) : EncodeTga(image, bytes, error);
+    return encoded && WriteFileAtomically(path, bytes, error);
+}
+
+} // namespace blpconv

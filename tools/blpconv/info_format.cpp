@@ -1,0 +1,113 @@
+#include "info_format.h"
+
+#include "json.h"
+
+#include <cstdio>
+
+namespace blpconv {
+namespace {
+
+const char* EncodingName(uint8_t encoding) {
+    switch (encoding) {
+    case 1:
+        return "palette";
+    case 2:
+        return "DXT";
+    case 3:
+        return "BGRA";
+    default:
+        return "unknown";
+    }
+}
+
+std::string ReaderLine(const ReaderVerdict& reader) {
+    if (reader.decodes)
+        return "decodes level 0 from offset " + std::to_string(reader.level0Offset) + " as " +
+               reader.reason;
+    return "refuses with " + reader.codeName + " (" + std::to_string(reader.code) +
+           "): " + reader.reason;
+}
+
+std::string JsonList(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i)
+        out += (i ? "," : "") + JsonString(items[i]);
+    return out + "]";
+}
+
+} // namespace
+
+std::string InfoText(const std::string& file, const BlpReport& report) {
+    std::string out = file + ": " + std::to_string(report.fileSize) + " bytes\n";
+    const blp::BLPHeader& h = report.header;
+    if (!report.hasHeader) {
+        out += "  header: missing (the file is shorter than 148 bytes)\n";
+    } else if (!HasBlp2Header(report)) {
+        out += "  header: magic \"" + MagicText(h) + "\", not a BLP2 file\n";
+    } else {
+        out += "  header: BLP2, type " + std::to_string(h.type) + ", encoding " +
+               std::to_string(h.encoding) + " (" + EncodingName(h.encoding) + "), alphaDepth " +
+               std::to_string(h.alphaDepth) + ", alphaType " + std::to_string(h.alphaType) +
+               ", hasMips " + std::to_string(h.hasMips) + ", " + std::to_string(h.width) + " x " +
+               std::to_string(h.height) + "\n";
+        out += "  level      offset        size      needed  pixels\n";
+        for (const LevelEntry& level : report.levels) {
+            char row[160];
+            std::snprintf(row, sizeof row, "  %5u %11u %11u %11llu  %u x %u\n", level.index,
+                          level.offset, level.size, static_cast<unsigned long long>(level.needed),
+                          level.width, level.height);
+            out += row;
+        }
+        out += report.problems.empty()
+                   ? "  layout: consistent\n"
+                   : "  layout: " + std::to_string(report.problems.size()) + " problem(s)\n";
+        for (const std::string& problem : report.problems)
+            out += "    problem: " + problem + "\n";
+        for (const std::string& note : report.notes)
+            out += "    note: " + note + "\n";
+    }
+    return out + "  reader: " + ReaderLine(report.reader) + "\n";
+}
+
+std::string InfoJson(const std::string& file, const BlpReport& report) {
+    const blp::BLPHeader& h = report.header;
+    std::string out = "{\"file\":" + JsonString(file) +
+                      ",\"fileSize\":" + std::to_string(report.fileSize) + ",\"header\":";
+    if (!report.hasHeader) {
+        out += "null";
+    } else {
+        out += "{\"magic\":" + JsonString(MagicText(h)) + ",\"type\":" + std::to_string(h.type) +
+               ",\"encoding\":" + std::to_string(h.encoding) +
+               ",\"alphaDepth\":" + std::to_string(h.alphaDepth) +
+               ",\"alphaType\":" + std::to_string(h.alphaType) +
+               ",\"hasMips\":" + std::to_string(h.hasMips) +
+               ",\"width\":" + std::to_string(h.width) + ",\"height\":" + std::to_string(h.height) +
+               "}";
+    }
+    out += ",\"levels\":[";
+    for (size_t i = 0; i < report.levels.size(); ++i) {
+        const LevelEntry& level = report.levels[i];
+        out += std::string(i ? "," : "") + "{\"level\":" + std::to_string(level.index) +
+               ",\"offset\":" + std::to_string(level.offset) +
+               ",\"size\":" + std::to_string(level.size) +
+               ",\"needed\":" + std::to_string(level.needed) +
+               ",\"width\":" + std::to_string(level.width) +
+               ",\"height\":" + std::to_string(level.height) + "}";
+    }
+    const bool consistent = HasBlp2Header(report) && report.problems.empty();
+    out += std::string("],\"consistent\":") + (consistent ? "true" : "false") +
+           ",\"problems\":" + JsonList(report.problems) + ",\"notes\":" + JsonList(report.notes);
+    const ReaderVerdict& reader = report.reader;
+    if (reader.decodes) {
+        out += ",\"reader\":{\"decodes\":true,\"offset\":" + std::to_string(reader.level0Offset) +
+               ",\"planes\":" + std::to_string(reader.planes) +
+               ",\"how\":" + JsonString(reader.reason) + "}";
+    } else {
+        out += ",\"reader\":{\"decodes\":false,\"code\":" + std::to_string(reader.code) +
+               ",\"codeName\":" + JsonString(reader.codeName) +
+               ",\"reason\":" + JsonString(reader.reason) + "}";
+    }
+    return out + "}\n";
+}
+
+} // namespace blpconv

@@ -1,0 +1,18 @@
+#pragma once
+// TGA files through stb_image / stb_image_write, to and from memory.
+#include "image.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace blpconv {
+
+// Any TGA stb_image reads, as 8-bit RGBA (alpha 255 where the file has none).
+bool DecodeTga(const uint8_t* data, size_t size, Image& out, std::string& error);
+
+// Uncompressed: 32-bit with alpha for 4 planes, 24-bit for 3.
+bool EncodeTga(const Image& image, std::vector<uint8_t>& out, std::string& error);
+
+} // namespace blpconv
