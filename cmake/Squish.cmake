@@ -61,8 +61,9 @@ function(_blp_add_squish_from_source)
     target_compile_definitions(blp_squish PRIVATE SQUISH_USE_OPENMP)
     target_compile_options(blp_squish PRIVATE ${OpenMP_CXX_FLAGS})
     if(MINGW)
-      # A plug-in DLL must not depend on libgomp-1.dll / libwinpthread-1.dll beside the host.
-      target_link_libraries(blp_squish INTERFACE -Wl,-Bstatic gomp winpthread -Wl,-Bdynamic)
+      # FindOpenMP names libgomp's import library; the -fopenmp driver flag instead lets the
+      # plug-in's -static link take the archives, so RUR.8iv needs no libgomp-1.dll.
+      target_link_options(blp_squish INTERFACE ${OpenMP_CXX_FLAGS})
     else()
       target_link_libraries(blp_squish PUBLIC OpenMP::OpenMP_CXX)
     endif()

@@ -9,7 +9,7 @@ packages=(
   python3 python3-pil
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 mingw-w64-tools
-  wine wine64 xvfb xauth imagemagick
+  wine wine64 fonts-wine xvfb xauth imagemagick
 )
 
 missing=()

@@ -1,0 +1,55 @@
+#pragma once
+// A small test framework for the Windows test host (GoogleTest is not packaged for
+// mingw-w64): named cases, checks that record failures and go on, and REQUIRE that ends
+// the case. Prints one line per case and "N passed, M failed".
+#include <sstream>
+#include <string>
+
+namespace wintest {
+
+using CaseFunction = void (*)();
+bool Register(const char* name, CaseFunction run);
+void Fail(const char* file, int line, const std::string& what);
+struct Abort {}; // thrown by REQUIRE
+
+// Runs every case whose name contains `filter`; returns the number of failed cases.
+int RunAll(const std::string& filter);
+
+template <typename T> std::string Show(const T& value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+inline std::string Show(const std::wstring& value) {
+    return std::string(value.begin(), value.end());
+}
+
+} // namespace wintest
+
+#define WIN_TEST(name)                                                                             \
+    static void name();                                                                            \
+    static const bool name##Registered = wintest::Register(#name, name);                           \
+    static void name()
+
+#define CHECK(condition)                                                                           \
+    do {                                                                                           \
+        if (!(condition)) wintest::Fail(__FILE__, __LINE__, #condition);                           \
+    } while (0)
+
+#define CHECK_EQ(actual, expected)                                                                 \
+    do {                                                                                           \
+        const auto& actual_ = (actual);                                                            \
+        const auto& expected_ = (expected);                                                        \
+        if (!(actual_ == expected_))                                                               \
+            wintest::Fail(__FILE__, __LINE__,                                                      \
+                          #actual " is " + wintest::Show(actual_) + ", expected " +                \
+                              wintest::Show(expected_));                                           \
+    } while (0)
+
+#define REQUIRE(condition)                                                                         \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            wintest::Fail(__FILE__, __LINE__, #condition);                                         \
+            throw wintest::Abort{};                                                                \
+        }                                                                                          \
+    } while (0)

@@ -1,0 +1,74 @@
+// The Windows build against the Linux build: the shared image saved through the real
+// dialog with each choice gives the Linux build's file byte for byte, and each of those
+// files opens to the image the Linux build opened.
+#include "DialogUser.h"
+#include "PluginHost.h"
+#include "SaveChoices.h"
+#include "WinTest.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using winhost::Host;
+
+namespace {
+
+std::vector<uint8_t> Reference(const std::string& name) {
+    std::ifstream in(winhost::ReferencesDir() + "\\" + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Compare(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want) {
+    if (want.empty()) return "no reference";
+    for (size_t i = 0; i < got.size() && i < want.size(); ++i)
+        if (got[i] != want[i]) return "differs from byte " + std::to_string(i);
+    if (got.size() != want.size())
+        return std::to_string(got.size()) + " bytes, not " + std::to_string(want.size());
+    return "same";
+}
+
+std::string What(const savechoices::Choice& c) {
+    return "kind " + std::to_string(c.kind) + ", alpha " + std::to_string(c.alpha);
+}
+
+} // namespace
+
+WIN_TEST(SavesTheLinuxBuildsBytesForEveryDialogChoice) {
+    REQUIRE(!winhost::ReferencesDir().empty());
+    for (const savechoices::Choice& choice : savechoices::Choices()) {
+        std::printf("  case: %s\n", What(choice).c_str());
+        Host host;
+        host.width = savechoices::kWidth;
+        host.height = savechoices::kHeight;
+        host.rgba = savechoices::Image();
+        const bool shown = winhost::CallWithDialog(host, formatSelectorOptionsStart, [&](HWND d) {
+            winhost::ChooseEntry(d, choice.kind);
+            const int alphaButton = 4 + choice.alpha;
+            if (IsWindowEnabled(GetDlgItem(d, alphaButton))) winhost::Click(d, alphaButton);
+            winhost::Click(d, IDOK);
+        });
+        CHECK(shown);
+        CHECK_EQ(host.result, int16_t(0));
+        CHECK_EQ(Compare(host.WriteRest(), Reference(savechoices::SavedName(choice))),
+                 std::string("same"));
+    }
+}
+
+WIN_TEST(OpensEveryFileToTheLinuxBuildsImage) {
+    REQUIRE(!winhost::ReferencesDir().empty());
+    for (const savechoices::Choice& choice : savechoices::Choices()) {
+        std::printf("  case: %s\n", What(choice).c_str());
+        Host host;
+        CHECK_EQ(host.Open(winhost::ReferencesDir() + "\\" + savechoices::SavedName(choice)),
+                 int16_t(0));
+        std::vector<uint8_t> opened;
+        for (int32_t v : {host.width, host.height, int32_t(host.receivedPlanes)})
+            for (int shift = 0; shift < 32; shift += 8)
+                opened.push_back(uint8_t(v >> shift));
+        opened.insert(opened.end(), host.received.begin(), host.received.end());
+        CHECK_EQ(Compare(opened, Reference(savechoices::OpenedName(choice))), std::string("same"));
+        CHECK_EQ(host.suitesHeld, 0);
+    }
+}

@@ -1,0 +1,59 @@
+// Writes what the Linux build's plug-in does with the shared test image: the file saved for
+// every dialog choice and the image each of those files opens to. The Windows test host
+// must match them byte for byte.
+//   blp_windows_references OUT_DIR
+#include "SaveChoices.h"
+#include "TestHost.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+std::vector<uint8_t> Opened(const testhost::TestHost& host) {
+    std::vector<uint8_t> bytes;
+    const VPoint size = host.ImageSize();
+    for (int32_t v : {size.h, size.v, int32_t(host.receivedPlanes)})
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(uint8_t(v >> shift));
+    bytes.insert(bytes.end(), host.received.begin(), host.received.end());
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[1];
+    std::filesystem::create_directories(dir);
+    for (const savechoices::Choice& choice : savechoices::Choices()) {
+        testhost::TestHost host;
+        host.SetImageToSave(savechoices::kWidth, savechoices::kHeight, savechoices::Image());
+        if (host.Save(choice.kind, choice.alpha) != 0) {
+            std::fprintf(stderr, "saving %d/%d failed: %d\n", choice.kind, choice.alpha,
+                         host.result);
+            return 1;
+        }
+        const std::vector<uint8_t> file = host.FileBytes();
+        if (host.Open(file) != 0) {
+            std::fprintf(stderr, "opening %d/%d failed: %d\n", choice.kind, choice.alpha,
+                         host.result);
+            return 1;
+        }
+        if (!Write(dir + "/" + savechoices::SavedName(choice), file) ||
+            !Write(dir + "/" + savechoices::OpenedName(choice), Opened(host)))
+            return 1;
+    }
+    return 0;
+}
