@@ -9,6 +9,7 @@
 #include "PIErrors.h"
 #include "PISuites.h"
 #include "PluginGlobals.h"
+#include "RowBuffer.h"
 #include "ScriptParams.h"
 
 #include <algorithm>
@@ -109,27 +110,6 @@ void DescribeImage(const blp::BLPHeader& header) {
     SetHostRect(VRect{0, 0, height, width});
 }
 
-// One host row buffer, given back however ReadContinue ends (an exception included).
-class RowBuffer {
-  public:
-    explicit RowBuffer(uint32_t size) : suite_(BufferSuite()) {
-        uint32_t requested = size;
-        data_ = suite_->New(&requested, size);
-    }
-    ~RowBuffer() {
-        if (!data_) return;
-        gFormatRecord->data = nullptr;
-        suite_->Dispose(&data_);
-    }
-    RowBuffer(const RowBuffer&) = delete;
-    RowBuffer& operator=(const RowBuffer&) = delete;
-    Ptr data() const { return data_; }
-
-  private:
-    const PSBufferSuite1* suite_;
-    Ptr data_ = nullptr;
-};
-
 // The host takes a 0 byte as "no data"; every plane, alpha included, gets 1 instead.
 void CopyRowRaisingZeros(int32_t row, int32_t rowBytes, Ptr to) {
     const auto from = gPixelBuffer.begin() + int64_t(row) * rowBytes;
@@ -178,14 +158,13 @@ void ReadContinue() {
     const VPoint size = GetHostImageSize();
     const int32_t rowBytes = gFormatRecord->rowBytes;
     RowBuffer buffer(static_cast<uint32_t>(rowBytes));
-    if (!buffer.data()) {
+    if (!buffer.bytes()) {
         *gResult = memFullErr;
         return;
     }
-    gFormatRecord->data = buffer.data();
     for (int32_t row = 0; row < size.v && *gResult == noErr; ++row) {
         SetHostRect(VRect{row, 0, row + 1, size.h});
-        CopyRowRaisingZeros(row, rowBytes, buffer.data());
+        CopyRowRaisingZeros(row, rowBytes, buffer.bytes());
         *gResult = gFormatRecord->advanceState();
         // Reported for the failing row as well, so the host's bar ends where the rows did.
         gFormatRecord->progressProc(row + 1, size.v);

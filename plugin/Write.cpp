@@ -7,6 +7,7 @@
 #include "PIErrors.h"
 #include "PISuites.h"
 #include "PluginGlobals.h"
+#include "RowBuffer.h"
 #include "SaveOptions.h"
 
 #include <algorithm>
@@ -36,24 +37,6 @@ bool AreValidSaveOptions(const SaveOptions& options) {
     auto inRange = [](int32_t value) { return value >= 0 && value <= 3; };
     return options.size() >= 2 && inRange(options[0]) && inRange(options[1]);
 }
-
-// The row buffer lent by the Buffer suite. It is handed to the host in `data` and given
-// back on every way out of WriteStart, exceptions included.
-struct RowBuffer {
-    Ptr bytes = nullptr;
-
-    explicit RowBuffer(uint32_t size) {
-        uint32_t requested = size;
-        bytes = BufferSuite()->New(&requested, size);
-        gFormatRecord->data = bytes;
-    }
-    ~RowBuffer() {
-        gFormatRecord->data = nullptr;
-        if (bytes) BufferSuite()->Dispose(&bytes);
-    }
-    RowBuffer(const RowBuffer&) = delete;
-    RowBuffer& operator=(const RowBuffer&) = delete;
-};
 
 void DescribeRowsWanted(int32_t width) {
     gFormatRecord->planes = kPlanes;
@@ -138,7 +121,7 @@ void WriteStart() {
     const blp::SaveChoice choice = blp::ChooseEncoding(gSaveOptions[0], gSaveOptions[1]);
     DescribeRowsWanted(width);
     RowBuffer row(uint32_t(gFormatRecord->rowBytes));
-    if (!row.bytes) {
+    if (!row.bytes()) {
         *gResult = memFullErr;
         return;
     }
@@ -147,7 +130,7 @@ void WriteStart() {
     level0.width = width;
     level0.height = height;
     level0.pixels.assign(size_t(width) * size_t(height) * kPlanes, 0);
-    FetchRows(level0, row.bytes);
+    FetchRows(level0, row.bytes());
     // A refused row leaves nothing to write; encoding anyway could only replace the host's
     // code with an allocation failure.
     if (*gResult != noErr) return;

@@ -3,6 +3,8 @@
 #include "BLP/LevelEncoders.h"
 #include "BLP/Palette.h"
 
+#include "RandomLevel.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -15,16 +17,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-LevelImage RandomLevel(int32_t width, int32_t height, uint32_t seed) {
-    std::mt19937 rng(seed);
-    LevelImage level;
-    level.width = width;
-    level.height = height;
-    level.pixels.resize(size_t(width) * size_t(height) * 4);
-    for (uint8_t& byte : level.pixels)
-        byte = uint8_t(rng());
-    return level;
-}
+using blptest::RandomLevel;
 
 TEST(ChooseEncoding, FollowsTheSaveChoiceTable) {
     const struct {

@@ -1,5 +1,7 @@
 #include "BLP/Palette.h"
 
+#include "RandomLevel.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,14 +31,6 @@ void SetPixel(LevelImage& level, size_t i, int red, int green, int blue, int alp
     level.pixels[i * 4 + 1] = uint8_t(green);
     level.pixels[i * 4 + 2] = uint8_t(blue);
     level.pixels[i * 4 + 3] = uint8_t(alpha);
-}
-
-LevelImage RandomImage(int32_t width, int32_t height, uint32_t seed) {
-    std::mt19937 rng(seed);
-    LevelImage level = LevelOf(width, height);
-    for (uint8_t& byte : level.pixels)
-        byte = uint8_t(rng());
-    return level;
 }
 
 // Smooth gradients and waves with a little noise, the way photographs spread their colours.
@@ -131,7 +125,7 @@ std::vector<std::pair<std::string, Palette>> AdversarialPalettes() {
 
 TEST(MapToPalette, FastPathEqualsExhaustiveSearch) {
     const LevelImage photo = PhotoLikeImage(256, 256, 1);
-    const LevelImage noise = RandomImage(256, 256, 2);
+    const LevelImage noise = blptest::RandomLevel(256, 256, 2);
     std::vector<std::pair<std::string, Palette>> palettes = AdversarialPalettes();
     palettes.emplace_back("median cut of the photograph", MakePalette(photo));
     palettes.emplace_back("median cut of the noise", MakePalette(noise));
