@@ -1,0 +1,178 @@
+// Write-side codec stages on a 2048 x 2048 image, in wall-clock time (libsquish runs on every
+// core through OpenMP). Rates are in megapixels of the level(s) processed per second ("MP/s").
+#include "BLP/Encode.h"
+#include "BLP/LevelEncoders.h"
+#include "BLP/MipChain.h"
+#include "BLP/Palette.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kSide = 2048;
+
+// Deterministic stand-in for a photograph: soft gradients, waves of several sizes, a few
+// hard-edged shapes, sensor-like noise, and an alpha channel with soft and hard edges.
+blp::LevelImage PhotoLikeImage(int32_t width, int32_t height) {
+    std::mt19937 rng(2048);
+    blp::LevelImage level;
+    level.width = width;
+    level.height = height;
+    level.pixels.resize(size_t(width) * size_t(height) * 4);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const double u = double(x) / width;
+            const double v = double(y) / height;
+            const bool inDisc = (u - 0.6) * (u - 0.6) + (v - 0.4) * (v - 0.4) < 0.04;
+            const bool inBar = std::fabs(u + v - 1.1) < 0.05;
+            double rgb[3] = {150 + 70 * std::sin(5 * u + 3 * v) + 20 * std::sin(40 * u * v),
+                             100 + 110 * v * (1 - u) + 15 * std::cos(25 * v),
+                             70 + 60 * std::cos(7 * v - 2 * u) + 50 * u};
+            if (inDisc) {
+                rgb[0] = 230 - 60 * v;
+                rgb[1] = 190 - 80 * u;
+                rgb[2] = 40;
+            }
+            if (inBar) {
+                rgb[0] *= 0.3;
+                rgb[1] *= 0.4;
+                rgb[2] *= 0.9;
+            }
+            uint8_t* pixel = &level.pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            for (int ch = 0; ch < 3; ++ch) {
+                const int noise = int(rng() % 13) - 6;
+                pixel[ch] = uint8_t(std::clamp(int(rgb[ch]) + noise, 0, 255));
+            }
+            pixel[3] = inDisc ? 255 : uint8_t(std::clamp(int(255 * (1.2 - u)), 0, 255));
+        }
+    }
+    return level;
+}
+
+const blp::LevelImage& Image() {
+    static const blp::LevelImage image = PhotoLikeImage(kSide, kSide);
+    return image;
+}
+
+void SetRate(benchmark::State& state, size_t pixelsPerIteration) {
+    state.counters["MP/s"] = benchmark::Counter(double(pixelsPerIteration) / 1e6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+
+size_t Pixels(const blp::LevelImage& level) {
+    return size_t(level.width) * size_t(level.height);
+}
+
+void BM_MakePalette(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(blp::MakePalette(Image()));
+    SetRate(state, Pixels(Image()));
+}
+BENCHMARK(BM_MakePalette)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MapToPalette(benchmark::State& state) {
+    const blp::Palette palette = blp::MakePalette(Image());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(blp::MapToPalette(Image(), palette));
+    SetRate(state, Pixels(Image()));
+}
+BENCHMARK(BM_MapToPalette)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MapToPaletteExhaustive(benchmark::State& state) {
+    const blp::Palette palette = blp::MakePalette(Image());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(blp::MapToPaletteExhaustive(Image(), palette));
+    SetRate(state, Pixels(Image()));
+}
+BENCHMARK(BM_MapToPaletteExhaustive)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The palette work of an indexed save's level 0: build the palette, then map the pixels.
+void BM_MakeAndMapPalette(benchmark::State& state) {
+    const bool exhaustive = state.range(0) != 0;
+    for (auto _ : state) {
+        const blp::Palette palette = blp::MakePalette(Image());
+        benchmark::DoNotOptimize(exhaustive ? blp::MapToPaletteExhaustive(Image(), palette)
+                                            : blp::MapToPalette(Image(), palette));
+    }
+    state.SetLabel(exhaustive ? "exhaustive" : "fast");
+    SetRate(state, Pixels(Image()));
+}
+BENCHMARK(BM_MakeAndMapPalette)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Mapping every level of the mip chain, as an indexed save does.
+void BM_MapMipChain(benchmark::State& state) {
+    const bool exhaustive = state.range(0) != 0;
+    const blp::Palette palette = blp::MakePalette(Image());
+    const std::vector<blp::LevelImage> levels = blp::BuildMipChain(Image());
+    size_t pixels = 0;
+    for (const blp::LevelImage& level : levels)
+        pixels += Pixels(level);
+    for (auto _ : state) {
+        for (const blp::LevelImage& level : levels) {
+            benchmark::DoNotOptimize(exhaustive ? blp::MapToPaletteExhaustive(level, palette)
+                                                : blp::MapToPalette(level, palette));
+        }
+    }
+    state.SetLabel(exhaustive ? "exhaustive" : "fast");
+    SetRate(state, pixels);
+}
+BENCHMARK(BM_MapMipChain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BuildMipChain(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(blp::BuildMipChain(Image()));
+    SetRate(state, Pixels(Image()));
+}
+BENCHMARK(BM_BuildMipChain)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PackAlpha(benchmark::State& state) {
+    const int depth = int(state.range(0));
+    std::vector<uint8_t> alpha(Pixels(Image()));
+    for (size_t i = 0; i < alpha.size(); ++i)
+        alpha[i] = Image().pixels[i * 4 + 3];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(blp::PackAlpha(alpha.data(), alpha.size(), depth));
+    SetRate(state, alpha.size());
+}
+BENCHMARK(BM_PackAlpha)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EncodePaletteLevel(benchmark::State& state) {
+    const blp::Palette palette = blp::MakePalette(Image());
+    const int depth = int(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(blp::EncodePaletteLevel(Image(), palette, depth));
+    SetRate(state, Pixels(Image()));
+}
+BENCHMARK(BM_EncodePaletteLevel)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Args: alpha depth, alphaType (DXT1, DXT3, DXT5).
+void BM_EncodeDxtLevel(benchmark::State& state) {
+    blp::LevelImage level = Image();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            blp::EncodeDxtLevel(level, int(state.range(0)), uint8_t(state.range(1))));
+    }
+    SetRate(state, Pixels(level));
+}
+BENCHMARK(BM_EncodeDxtLevel)
+    ->Args({1, 0})
+    ->Args({4, 1})
+    ->Args({8, 7})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_EncodeBgraLevel(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(blp::EncodeBgraLevel(Image(), 8));
+    SetRate(state, Pixels(Image()));
+}
+BENCHMARK(BM_EncodeBgraLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,118 @@
+// The floors bench/compare holds whole commands to, as whole commands themselves.
+//
+//   floor decode FILE.blp OUT  read the file, decode level 0 bare (squish::DecompressImage
+//                              for DXT, a byte copy for raw) and write width x height x planes
+//                              bytes of it in one write: what any decoder to a file must do
+//   floor copy FILE.blp        read the file and copy level 0 into a fresh buffer: the memory
+//                              floor of decoding a raw file
+//   floor squish IMAGE.rgba dxt1|dxt3|dxt5
+//                              the mip chain of the image, then squish::CompressImage over
+//                              every level with the flags and metric the writer uses
+#include "BLP/Header.h"
+#include "BLP/MipChain.h"
+#include "BenchImages.h"
+
+#include <squish.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: floor decode FILE.blp OUT\n"
+                         "       floor copy FILE.blp\n"
+                         "       floor squish IMAGE.rgba dxt1|dxt3|dxt5\n");
+    return 2;
+}
+
+struct Level0 {
+    blp::BLPHeader header;
+    size_t pixels;
+    std::vector<uint8_t> file;
+
+    const uint8_t* Bytes() const { return file.data() + blp::kLevel0Offset; }
+};
+
+Level0 ReadLevel0(const std::string& path) {
+    Level0 level;
+    level.file = bench::ReadWholeFile(path);
+    if (level.file.size() < blp::kLevel0Offset) throw std::runtime_error(path + ": too short");
+    level.header = blp::ParseHeader(level.file.data());
+    level.pixels = size_t(level.header.width) * size_t(level.header.height);
+    if (level.file.size() < blp::kLevel0Offset + size_t(level.header.mipSizes[0]))
+        throw std::runtime_error(path + ": level 0 is cut short");
+    return level;
+}
+
+void Decode(const std::string& path, const std::string& outPath) {
+    const Level0 level = ReadLevel0(path);
+    const blp::BLPHeader& h = level.header;
+    std::vector<uint8_t> rgba(level.pixels * 4);
+    if (h.encoding == 2) {
+        squish::DecompressImage(rgba.data(), int(h.width), int(h.height), level.Bytes(),
+                                blp::DxtFlagsFor(h.alphaDepth, h.alphaType));
+    } else if (h.encoding == 3 && h.mipSizes[0] >= rgba.size()) {
+        std::memcpy(rgba.data(), level.Bytes(), rgba.size());
+    } else {
+        throw std::runtime_error(path + ": only DXT and raw files have a bare decoder here");
+    }
+    const size_t planes = int8_t(h.alphaDepth) > 0 ? 4 : 3;
+    std::FILE* out = std::fopen(outPath.c_str(), "wb");
+    if (!out) throw std::runtime_error("cannot write " + outPath);
+    const size_t count = level.pixels * planes;
+    const bool written = std::fwrite(rgba.data(), 1, count, out) == count;
+    if (std::fclose(out) != 0 || !written) throw std::runtime_error("cannot write " + outPath);
+}
+
+void Copy(const std::string& path) {
+    const Level0 level = ReadLevel0(path);
+    std::vector<uint8_t> copy(level.header.mipSizes[0]);
+    std::memcpy(copy.data(), level.Bytes(), copy.size());
+    // Keeps the compiler from dropping a copy that nothing reads.
+    asm volatile("" : : "r"(copy.data()) : "memory");
+}
+
+void Squish(const std::string& path, const std::string& format) {
+    const int flags = format == "dxt1"   ? squish::kDxt1
+                      : format == "dxt3" ? squish::kDxt3
+                      : format == "dxt5" ? squish::kDxt5
+                                         : 0;
+    if (!flags) throw std::runtime_error("unknown DXT format " + format);
+    const std::vector<blp::LevelImage> levels = blp::BuildMipChain(bench::LoadRgbaFile(path));
+    float perceptual[3] = {0.2126f, 0.7152f, 0.0722f};
+    size_t total = 0;
+    for (const blp::LevelImage& level : levels) {
+        std::vector<uint8_t> blocks(
+            size_t(squish::GetStorageRequirements(level.width, level.height, flags)));
+        squish::CompressImage(level.pixels.data(), level.width, level.height, blocks.data(), flags,
+                              perceptual);
+        total += blocks.size();
+    }
+    if (total == 0) throw std::runtime_error("nothing compressed");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const std::string command = argc > 1 ? argv[1] : "";
+        if (command == "decode" && argc == 4) {
+            Decode(argv[2], argv[3]);
+        } else if (command == "copy" && argc == 3) {
+            Copy(argv[2]);
+        } else if (command == "squish" && argc == 4) {
+            Squish(argv[2], argv[3]);
+        } else {
+            return Usage();
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "floor: %s\n", e.what());
+        return 1;
+    }
+}

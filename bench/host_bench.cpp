@@ -1,0 +1,281 @@
+// Open and save through PluginMain, next to the floors they are held to, on the photographs of
+// bench/prepare_images.sh. Wall-clock time: libsquish compresses on every core.
+//
+//   Open/<case>/<side>/copy     ReadStart + ReadContinue; the host copies each row
+//   Open/<case>/<side>/discard  the same with a host that drops the rows: the plug-in alone
+//   DecodeFloor/<case>/<side>   level 0 bare: squish::DecompressImage, or a byte copy for raw
+//                               (palette files: the codec's own decoder)
+//   CodecDecode/<case>/<side>   blp::DecodeLevel0 on the level bytes already in memory
+//   Save/<case>/<side>          the estimate and write selectors (WriteStart does the work)
+//   SaveNullFile/<case>/<side>  the same save into a file whose writes cost nothing
+//   BareCompress/<case>/<side>  squish::CompressImage over the same levels, same flags
+//   PayloadWrites/<case>/<side>/<piece>  header, palette and payloads of that save written to
+//                               the file through the SDK's file calls in pieces of <piece>
+//                               bytes (2 is what the save does)
+#include "BLP/Decode.h"
+#include "BLP/Encode.h"
+#include "BLP/Header.h"
+#include "BenchImages.h"
+#include "DataFork.h"
+#include "LeanHost.h"
+#include "TestHost.h"
+
+#include <benchmark/benchmark.h>
+#include <squish.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Case {
+    const char* name;
+    int32_t compressionKind;
+    int32_t alphaSetting;
+    const char* image; // "photo" or "alpha"
+};
+
+// Opaque DXT1 is the common texture; the others carry the alpha photograph.
+const Case kCases[] = {
+    {"Indexed8", 0, 3, "alpha"}, {"Dxt1", 1, 0, "photo"}, {"Dxt3", 1, 2, "alpha"},
+    {"Dxt5", 2, 3, "alpha"},     {"Raw8", 3, 3, "alpha"},
+};
+
+const blp::LevelImage& Image(const Case& c, int side) {
+    static std::map<std::string, blp::LevelImage> cache;
+    const std::string name = std::string(c.image) + "-" + std::to_string(side);
+    auto it = cache.find(name);
+    if (it == cache.end()) it = cache.emplace(name, bench::LoadImage(name)).first;
+    return it->second;
+}
+
+const blp::EncodedImage& Encoded(const Case& c, int side) {
+    static std::map<std::pair<std::string, int>, blp::EncodedImage> cache;
+    const auto key = std::make_pair(std::string(c.name), side);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        const blp::SaveChoice choice = blp::ChooseEncoding(c.compressionKind, c.alphaSetting);
+        it = cache.emplace(key, blp::EncodeImage(Image(c, side), choice)).first;
+    }
+    return it->second;
+}
+
+const std::vector<uint8_t>& FileBytes(const Case& c, int side) {
+    static std::map<std::pair<std::string, int>, std::vector<uint8_t>> cache;
+    const auto key = std::make_pair(std::string(c.name), side);
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, blp::SerializeImage(Encoded(c, side))).first;
+    return it->second;
+}
+
+struct Level0 {
+    blp::BLPHeader header;
+    blp::Palette palette;
+    const uint8_t* bytes;
+    size_t size;
+};
+
+Level0 SplitFile(const std::vector<uint8_t>& file) {
+    Level0 level;
+    level.header = blp::ParseHeader(file.data());
+    level.palette = blp::ParsePalette(file.data() + blp::kHeaderSize);
+    level.bytes = file.data() + blp::kLevel0Offset;
+    level.size = level.header.mipSizes[0];
+    return level;
+}
+
+void SetPixelRate(benchmark::State& state, int side) {
+    state.counters["MP/s"] = benchmark::Counter(double(side) * side / 1e6,
+                                                benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void Open(benchmark::State& state, const Case& c, int side, leanhost::Rows rows) {
+    testhost::TestHost host;
+    leanhost::UsePlatformFile();
+    host.SetFile(FileBytes(c, side));
+    // Once untimed, so that gPixelBuffer and the host's image exist, as after any earlier
+    // open: what is timed is the plug-in's own per-open work, its level buffer included.
+    leanhost::Open(host, rows, false);
+    for (auto _ : state) {
+        if (leanhost::Open(host, rows, false)) state.SkipWithError("open failed");
+    }
+    SetPixelRate(state, side);
+}
+
+void DecodeFloor(benchmark::State& state, const Case& c, int side) {
+    const Level0 level = SplitFile(FileBytes(c, side));
+    const size_t pixels = size_t(side) * size_t(side);
+    std::vector<uint8_t> out(pixels * 4);
+    const int dxt = blp::DxtFlagsFor(level.header.alphaDepth, level.header.alphaType);
+    for (auto _ : state) {
+        if (level.header.encoding == 2) {
+            squish::DecompressImage(out.data(), side, side, level.bytes, dxt);
+        } else if (level.header.encoding == 3) {
+            std::memcpy(out.data(), level.bytes, pixels * 4);
+        } else {
+            blp::DecodeLevel0(level.header, level.palette, level.bytes, level.size, out);
+        }
+        benchmark::ClobberMemory();
+    }
+    SetPixelRate(state, side);
+}
+
+void CodecDecode(benchmark::State& state, const Case& c, int side) {
+    const Level0 level = SplitFile(FileBytes(c, side));
+    std::vector<uint8_t> out;
+    blp::DecodeLevel0(level.header, level.palette, level.bytes, level.size, out);
+    for (auto _ : state) {
+        blp::DecodeLevel0(level.header, level.palette, level.bytes, level.size, out);
+        benchmark::ClobberMemory();
+    }
+    SetPixelRate(state, side);
+}
+
+void Save(benchmark::State& state, const Case& c, int side) {
+    testhost::TestHost host;
+    leanhost::UsePlatformFile();
+    host.SetImageToSave(side, side, Image(c, side).pixels);
+    for (auto _ : state) {
+        if (leanhost::Save(host, c.compressionKind, c.alphaSetting))
+            state.SkipWithError("save failed");
+    }
+    SetPixelRate(state, side);
+}
+
+// The save with a file that takes every write at no cost: what the save costs apart from
+// its file calls, measured on the same code path as Save.
+int64_t NullWrite(intptr_t, const void*, uint32_t count) {
+    return count;
+}
+
+void SaveNullFile(benchmark::State& state, const Case& c, int side) {
+    testhost::TestHost host;
+    DataForkOps ops = PlatformDataForkOps();
+    ops.write = NullWrite;
+    SetDataForkOps(&ops);
+    host.SetImageToSave(side, side, Image(c, side).pixels);
+    for (auto _ : state) {
+        if (leanhost::Save(host, c.compressionKind, c.alphaSetting))
+            state.SkipWithError("save failed");
+    }
+    leanhost::UsePlatformFile();
+    SetPixelRate(state, side);
+}
+
+void BareCompress(benchmark::State& state, const Case& c, int side) {
+    const blp::SaveChoice choice = blp::ChooseEncoding(c.compressionKind, c.alphaSetting);
+    const int flags = blp::DxtFlagsFor(choice.alphaDepth, choice.alphaType);
+    const std::vector<blp::LevelImage> levels = blp::BuildMipChain(Image(c, side));
+    float perceptual[3] = {0.2126f, 0.7152f, 0.0722f};
+    for (auto _ : state) {
+        for (const blp::LevelImage& level : levels) {
+            std::vector<uint8_t> blocks(
+                size_t(squish::GetStorageRequirements(level.width, level.height, flags)));
+            squish::CompressImage(level.pixels.data(), level.width, level.height, blocks.data(),
+                                  flags, perceptual);
+            benchmark::DoNotOptimize(blocks.data());
+        }
+    }
+    SetPixelRate(state, side);
+}
+
+void Write(intptr_t fork, const uint8_t* bytes, uint32_t count) {
+    uint32_t done = count;
+    if (WriteDataFork(fork, &done, bytes) != noErr || done != count)
+        throw std::runtime_error("write failed");
+}
+
+void PayloadWrites(benchmark::State& state, const Case& c, int side, uint32_t piece) {
+    const blp::EncodedImage& image = Encoded(c, side);
+    uint8_t header[blp::kHeaderSize];
+    blp::PackHeader(image.header, header);
+    testhost::TestHost host; // for its temporary file
+    leanhost::UsePlatformFile();
+    const intptr_t fork = host.fd;
+    uint64_t calls = 0;
+    for (auto _ : state) {
+        if (ftruncate(host.fd, 0) != 0 || SeekDataFork(fork, 0) != noErr)
+            throw std::runtime_error("cannot rewind");
+        Write(fork, header, blp::kHeaderSize);
+        Write(fork, image.paletteBlock.data(), uint32_t(image.paletteBlock.size()));
+        calls = 2;
+        for (const std::vector<uint8_t>& payload : image.payloads) {
+            for (size_t at = 0; at < payload.size(); at += piece) {
+                Write(fork, payload.data() + at,
+                      uint32_t(std::min<size_t>(piece, payload.size() - at)));
+                ++calls;
+            }
+        }
+    }
+    state.counters["calls"] = double(calls);
+    state.counters["ns/call"] =
+        benchmark::Counter(double(calls) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+
+bool IsDxt(const Case& c) {
+    return c.compressionKind == 1 || c.compressionKind == 2;
+}
+
+void Register() {
+    using leanhost::Rows;
+    auto add = [](const std::string& name, auto fn) {
+        benchmark::RegisterBenchmark(name.c_str(), fn)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    };
+    for (int side : {1024, 4096}) {
+        for (const Case& c : kCases) {
+            if (std::string(c.name) == "Dxt3") continue; // opens exactly like Dxt5
+            const std::string tail = std::string(c.name) + "/" + std::to_string(side);
+            add("Open/" + tail + "/copy",
+                [&c, side](benchmark::State& s) { Open(s, c, side, Rows::Copy); });
+            add("Open/" + tail + "/discard",
+                [&c, side](benchmark::State& s) { Open(s, c, side, Rows::Discard); });
+            add("DecodeFloor/" + tail,
+                [&c, side](benchmark::State& s) { DecodeFloor(s, c, side); });
+            add("CodecDecode/" + tail,
+                [&c, side](benchmark::State& s) { CodecDecode(s, c, side); });
+        }
+    }
+    for (int side : {1024, 2048, 4096}) {
+        for (const Case& c : kCases) {
+            const std::string tail = std::string(c.name) + "/" + std::to_string(side);
+            add("Save/" + tail, [&c, side](benchmark::State& s) { Save(s, c, side); });
+            add("SaveNullFile/" + tail,
+                [&c, side](benchmark::State& s) { SaveNullFile(s, c, side); });
+            if (IsDxt(c)) {
+                add("BareCompress/" + tail,
+                    [&c, side](benchmark::State& s) { BareCompress(s, c, side); });
+            }
+            for (uint32_t piece : {2u, 65535u}) {
+                add("PayloadWrites/" + tail + "/" + std::to_string(piece),
+                    [&c, side, piece](benchmark::State& s) { PayloadWrites(s, c, side, piece); });
+            }
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Register();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const std::exception& e) { // a missing image, above all
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}

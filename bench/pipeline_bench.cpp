@@ -1,0 +1,142 @@
+// The pure stages of a save on the photographs of bench/prepare_images.sh (codec_bench runs the
+// same stages on a synthetic image). Wall-clock time; "MP/s" counts the pixels of every level
+// a benchmark touches.
+//
+//   MipChain/<side>                   BuildMipChain from level 0
+//   MakePalette/<side>                the median-cut palette of level 0
+//   MapChain/<side>/{fast,exhaustive} MapToPalette over every level of the chain, as an
+//                                     indexed save maps them, against the literal search
+//   EncodePaletteLevel/<depth>, EncodeDxtLevel/<flags>, EncodeBgraLevel  level 0 of 2048
+#include "BLP/LevelEncoders.h"
+#include "BLP/MipChain.h"
+#include "BLP/Palette.h"
+#include "BenchImages.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const blp::LevelImage& Image(const std::string& name) {
+    static std::map<std::string, blp::LevelImage> cache;
+    auto it = cache.find(name);
+    if (it == cache.end()) it = cache.emplace(name, bench::LoadImage(name)).first;
+    return it->second;
+}
+
+const std::vector<blp::LevelImage>& Chain(const std::string& name) {
+    static std::map<std::string, std::vector<blp::LevelImage>> cache;
+    auto it = cache.find(name);
+    if (it == cache.end()) it = cache.emplace(name, blp::BuildMipChain(Image(name))).first;
+    return it->second;
+}
+
+std::string Name(const char* kind, int64_t side) {
+    return std::string(kind) + "-" + std::to_string(side);
+}
+
+size_t Pixels(const blp::LevelImage& level) {
+    return size_t(level.width) * size_t(level.height);
+}
+
+void SetRate(benchmark::State& state, size_t pixels) {
+    state.counters["MP/s"] =
+        benchmark::Counter(double(pixels) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_MipChain(benchmark::State& state) {
+    const blp::LevelImage& image = Image(Name("alpha", state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(blp::BuildMipChain(image));
+    SetRate(state, Pixels(image));
+}
+BENCHMARK(BM_MipChain)->Name("MipChain")->UseRealTime()->Arg(1024)->Arg(4096);
+
+void BM_MakePalette(benchmark::State& state) {
+    const blp::LevelImage& image = Image(Name("photo", state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(blp::MakePalette(image));
+    SetRate(state, Pixels(image));
+}
+BENCHMARK(BM_MakePalette)->Name("MakePalette")->UseRealTime()->Arg(1024)->Arg(2048)->Arg(4096);
+
+void MapChain(benchmark::State& state, bool exhaustive) {
+    const std::vector<blp::LevelImage>& levels = Chain(Name("photo", state.range(0)));
+    const blp::Palette palette = blp::MakePalette(levels[0]);
+    size_t pixels = 0;
+    for (const blp::LevelImage& level : levels)
+        pixels += Pixels(level);
+    for (auto _ : state) {
+        for (const blp::LevelImage& level : levels) {
+            benchmark::DoNotOptimize(exhaustive ? blp::MapToPaletteExhaustive(level, palette)
+                                                : blp::MapToPalette(level, palette));
+        }
+    }
+    SetRate(state, pixels);
+}
+BENCHMARK_CAPTURE(MapChain, fast, false)->Name("MapChain/fast")->UseRealTime()->Arg(2048);
+BENCHMARK_CAPTURE(MapChain, exhaustive, true)
+    ->Name("MapChain/exhaustive")
+    ->UseRealTime()
+    ->Arg(2048);
+
+void BM_EncodePaletteLevel(benchmark::State& state) {
+    const blp::LevelImage& image = Image("alpha-2048");
+    const blp::Palette palette = blp::MakePalette(image);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(blp::EncodePaletteLevel(image, palette, int(state.range(0))));
+    SetRate(state, Pixels(image));
+}
+BENCHMARK(BM_EncodePaletteLevel)
+    ->Name("EncodePaletteLevel")
+    ->UseRealTime()
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8);
+
+// Args: alpha depth, alphaType: DXT1 opaque, DXT1 1-bit, DXT3, DXT5.
+void BM_EncodeDxtLevel(benchmark::State& state) {
+    blp::LevelImage level = Image(state.range(0) == 0 ? "photo-2048" : "alpha-2048");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            blp::EncodeDxtLevel(level, int(state.range(0)), uint8_t(state.range(1))));
+    }
+    SetRate(state, Pixels(level));
+}
+BENCHMARK(BM_EncodeDxtLevel)
+    ->Name("EncodeDxtLevel")
+    ->UseRealTime()
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({4, 1})
+    ->Args({8, 7});
+
+void BM_EncodeBgraLevel(benchmark::State& state) {
+    const blp::LevelImage& image = Image("alpha-2048");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(blp::EncodeBgraLevel(image, 8));
+    SetRate(state, Pixels(image));
+}
+BENCHMARK(BM_EncodeBgraLevel)->Name("EncodeBgraLevel")->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::SetDefaultTimeUnit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+    } catch (const std::exception& e) { // a missing image, above all
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
