@@ -64,6 +64,13 @@ inline std::vector<ReaderCase> ReaderCases() {
     offsetInHeader.header.mipSizes[0] = 128;
     BlpFile unknownEncoding = sound;
     unknownEncoding.header.encoding = 4;
+    BlpFile beyondSeek = sound;
+    beyondSeek.keepTables = true;
+    beyondSeek.header.mipOffsets[0] = 0x90000000u;
+    BlpFile shortAndPastEnd = sound;
+    shortAndPastEnd.keepTables = true;
+    shortAndPastEnd.header.mipOffsets[0] = 1u << 20;
+    shortAndPastEnd.header.mipSizes[0] = 0;
 
     return {
         {"writer layout", BuildBlp(sound), ReaderStep::Decoded, 0, "BGRA, RGBA"},
@@ -83,6 +90,11 @@ inline std::vector<ReaderCase> ReaderCases() {
          "palette block"},
         {"offset inside the header", BuildBlp(offsetInHeader), ReaderStep::Decoded, 0, "BGRA"},
         {"unknown encoding", BuildBlp(unknownEncoding), ReaderStep::Decoded, 0, "no decoder"},
+        {"level 0 beyond a seek", BuildBlp(beyondSeek), ReaderStep::Seek, -20,
+         "beyond what a seek can reach"},
+        // Too short is told before past the end, as the reader checks the header first.
+        {"level 0 short and past the end", BuildBlp(shortAndPastEnd), ReaderStep::Level0Length,
+         -30501, "has 0 bytes"},
     };
 }
 

@@ -17,6 +17,7 @@ using blp::kMaxLevels;
 
 // Host error numbers the reader answers with.
 constexpr int kReadErr = -19;
+constexpr int kWritErr = -20;
 constexpr int kEofErr = -39;
 constexpr int kFormatCannotRead = -30501;
 
@@ -71,8 +72,8 @@ bool DimensionsDecodable(const BLPHeader& header) {
            blp::DecodeStatus::BadDimensions;
 }
 
-// The reader's steps in its order: header, magic, palette, size test, level-0 bounds
-// (from mipOffsets[0] when it is at least 148, else 1172), level-0 length.
+// The reader's steps in its order: header, magic, palette, the seek to level 0 (at
+// mipOffsets[0] when it is at least 148, else 1172), size test, level-0 length, level-0 bounds.
 ReaderVerdict JudgeAsReader(const uint8_t* data, size_t size, const BLPHeader& header) {
     if (size < kHeaderSize)
         return Refuse(ReaderStep::Header, kReadErr, "readErr",
@@ -83,23 +84,27 @@ ReaderVerdict JudgeAsReader(const uint8_t* data, size_t size, const BLPHeader& h
     if (size < kLevel0Offset)
         return Refuse(ReaderStep::Palette, kReadErr, "readErr",
                       "the file ends inside the palette block (" + Num(size) + " of 1172 bytes)");
+    const uint32_t offset =
+        header.mipOffsets[0] >= kHeaderSize ? header.mipOffsets[0] : kLevel0Offset;
+    // The reader seeks to any other place with a 32-bit offset, which cannot go past 2 GiB.
+    if (offset != kLevel0Offset && offset > uint32_t(std::numeric_limits<int32_t>::max()))
+        return Refuse(ReaderStep::Seek, kWritErr, "writErr",
+                      "level 0 is at offset " + Num(offset) + ", beyond what a seek can reach");
     if (!DimensionsDecodable(header))
         return Refuse(ReaderStep::Size, kFormatCannotRead, "formatCannotRead",
                       Num(header.width) + " x " + Num(header.height) +
                           " is no decodable size (zero, negative as int32, or 2 GiB or more "
                           "as RGBA)");
-    const uint32_t offset =
-        header.mipOffsets[0] >= kHeaderSize ? header.mipOffsets[0] : kLevel0Offset;
     const uint32_t claimed = header.mipSizes[0];
+    const uint64_t needed = blp::Level0BytesNeeded(header);
+    if (claimed < needed)
+        return Refuse(ReaderStep::Level0Length, kFormatCannotRead, "formatCannotRead",
+                      "level 0 has " + Num(claimed) + " bytes; its encoding needs " + Num(needed));
     if (offset > size || claimed > size - offset)
         return Refuse(ReaderStep::Level0Bounds, kEofErr, "eofErr",
                       "level 0 claims " + Num(claimed) + " bytes at offset " + Num(offset) +
                           "; the file holds " + Num(offset > size ? 0 : size - offset) +
                           " from there");
-    const uint64_t needed = blp::Level0BytesNeeded(header);
-    if (claimed < needed)
-        return Refuse(ReaderStep::Level0Length, kFormatCannotRead, "formatCannotRead",
-                      "level 0 has " + Num(claimed) + " bytes; its encoding needs " + Num(needed));
     ReaderVerdict verdict;
     verdict.decodes = true;
     verdict.step = ReaderStep::Decoded;

@@ -22,14 +22,14 @@ struct LevelEntry {
 };
 
 // The reader's steps, in its order; a refusal names the step that failed.
-enum class ReaderStep { Header, Magic, Palette, Size, Level0Bounds, Level0Length, Decoded };
+enum class ReaderStep { Header, Magic, Palette, Seek, Size, Level0Bounds, Level0Length, Decoded };
 
 // The reader's answer to a file: it decodes level 0, or it refuses with a host error code.
 struct ReaderVerdict {
     bool decodes = false;
     ReaderStep step = ReaderStep::Header;
     int code = 0;         // host error number when refused
-    std::string codeName; // readErr, eofErr, formatCannotRead
+    std::string codeName; // readErr, writErr, eofErr, formatCannotRead
     std::string reason;   // why it refuses, or how it decodes
     uint32_t level0Offset = 0;
     int planes = 0; // 3 or 4 when it decodes
