@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 std::vector<uint8_t> gPixelBuffer;
@@ -84,11 +85,12 @@ void ReadAndDecodeLevel0(uint8_t (&headerBytes)[blp::kHeaderSize]) {
         return;
     }
 
-    std::vector<uint8_t> level(levelSize);
-    ReadBytes(static_cast<int32_t>(levelSize), level.data());
+    // Not cleared: the read fills every byte or the open fails.
+    const std::unique_ptr<uint8_t[]> level(new uint8_t[levelSize]);
+    ReadBytes(static_cast<int32_t>(levelSize), level.get());
     if (*gResult) return;
-    RefuseUnlessDecodable(blp::DecodeLevel0(header, blp::ParsePalette(paletteBytes), level.data(),
-                                            level.size(), gPixelBuffer));
+    RefuseUnlessDecodable(blp::DecodeLevel0(header, blp::ParsePalette(paletteBytes), level.get(),
+                                            levelSize, gPixelBuffer));
 }
 
 // Only a decoded image is described, so a failed open leaves the host's fields as they were.

@@ -2,6 +2,8 @@
 
 #include <squish.h>
 
+#include <algorithm>
+
 namespace blp {
 namespace {
 
@@ -23,6 +25,7 @@ void DecodePaletteLevel(const BLPHeader& header, const Palette& palette, size_t 
         pixel[0] = entry.red;
         pixel[1] = entry.green;
         pixel[2] = entry.blue;
+        if (planes == 4) pixel[3] = 0;
     }
     // Depths 1, 4 and 8 always give four planes; pixels past the last whole byte keep alpha 0.
     const uint8_t* plane = level + n;
@@ -50,7 +53,10 @@ void DecodePaletteLevel(const BLPHeader& header, const Palette& palette, size_t 
 void DecodeDxtLevel(const BLPHeader& header, uint32_t w, uint32_t h, const uint8_t* level,
                     int planes, std::vector<uint8_t>& out) {
     const int flags = DxtFlagsFor(header.alphaDepth, header.alphaType);
-    if (flags == 0) return;
+    if (flags == 0) {
+        std::fill(out.begin(), out.end(), uint8_t(0));
+        return;
+    }
     const int width = static_cast<int>(w);
     const int height = static_cast<int>(h);
     if (planes == 4) {
@@ -70,13 +76,20 @@ void DecodeDxtLevel(const BLPHeader& header, uint32_t w, uint32_t h, const uint8
 // Real files carry alphaDepths other than 0 and 8 here (1, and 136 as a negative byte), so
 // the colours are decoded for every depth and the fourth byte serves as alpha with 4 planes.
 void DecodeBgraLevel(size_t n, const uint8_t* level, int planes, uint8_t* out) {
+    if (planes == 4) {
+        // One loop per plane count, so that the compiler turns each into vector shuffles.
+        for (size_t i = 0; i < n; ++i) {
+            out[4 * i] = level[4 * i + 2];
+            out[4 * i + 1] = level[4 * i + 1];
+            out[4 * i + 2] = level[4 * i];
+            out[4 * i + 3] = level[4 * i + 3];
+        }
+        return;
+    }
     for (size_t i = 0; i < n; ++i) {
-        const uint8_t* bgra = level + 4 * i;
-        uint8_t* pixel = out + i * planes;
-        pixel[0] = bgra[2];
-        pixel[1] = bgra[1];
-        pixel[2] = bgra[0];
-        if (planes == 4) pixel[3] = bgra[3];
+        out[3 * i] = level[4 * i + 2];
+        out[3 * i + 1] = level[4 * i + 1];
+        out[3 * i + 2] = level[4 * i];
     }
 }
 
@@ -105,7 +118,8 @@ DecodeStatus DecodeLevel(const BLPHeader& header, const Palette& palette, uint32
 
     const size_t n = static_cast<size_t>(w) * h;
     const int planes = DecodedPlanes(header);
-    out.assign(n * planes, 0);
+    // Every byte is written below; a buffer reused at the same size is not cleared first.
+    out.resize(n * planes);
     switch (header.encoding) {
     case 1:
         DecodePaletteLevel(header, palette, n, level, planes, out.data());
@@ -117,6 +131,7 @@ DecodeStatus DecodeLevel(const BLPHeader& header, const Palette& palette, uint32
         DecodeBgraLevel(n, level, planes, out.data());
         break;
     default:
+        std::fill(out.begin(), out.end(), uint8_t(0));
         break;
     }
     return DecodeStatus::Ok;

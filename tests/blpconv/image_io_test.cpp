@@ -5,6 +5,7 @@
 #include "tga_io.h"
 
 #include <png.h>
+#include <stb_image_write.h>
 
 #include <gtest/gtest.h>
 
@@ -217,7 +218,7 @@ TEST(BlpconvPngRead, InterlacedImagesArriveWhole) {
 
 TEST(BlpconvPngRoundTrip, WritesRgbOrRgbaByPlanesAndReadsBack) {
     for (const int planes : {3, 4}) {
-        Image source = TestPattern(8, 4);
+        Image source = TestPattern(8, 4); // not square: rows must come out bottom-up
         Image expected = source;
         if (planes == 3) {
             std::vector<uint8_t> rgb;
@@ -257,9 +258,23 @@ TEST(BlpconvPngRead, DamagedFilesAreRefusedWithACause) {
     }
 }
 
+void AppendToBytes(void* context, void* data, int size) {
+    auto& out = *static_cast<std::vector<uint8_t>*>(context);
+    out.insert(out.end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
+// stb_image_write's plain TGA, the writer blpconv used before its own: files must not change.
+std::vector<uint8_t> StbTga(const Image& image) {
+    stbi_write_tga_with_rle = 0;
+    std::vector<uint8_t> out;
+    stbi_write_tga_to_func(AppendToBytes, &out, int(image.width), int(image.height), image.planes,
+                           image.pixels.data());
+    return out;
+}
+
 TEST(BlpconvTga, WritesUncompressedAndReadsBack) {
     for (const int planes : {3, 4}) {
-        Image source = TestPattern(8, 4);
+        Image source = TestPattern(8, 4); // not square: rows must come out bottom-up
         if (planes == 3) {
             std::vector<uint8_t> rgb;
             for (size_t i = 0; i < source.pixels.size(); ++i)
@@ -272,7 +287,8 @@ TEST(BlpconvTga, WritesUncompressedAndReadsBack) {
         ASSERT_TRUE(blpconv::EncodeTga(source, file, error)) << error;
         EXPECT_EQ(file[2], 2);           // uncompressed true-colour
         EXPECT_EQ(file[16], planes * 8); // 24 or 32 bits per pixel
-        EXPECT_GE(file.size(), 18 + source.pixels.size());
+        EXPECT_EQ(file.size(), 18 + source.pixels.size());
+        EXPECT_EQ(file, StbTga(source));
 
         Image back;
         ASSERT_TRUE(blpconv::DecodeTga(file.data(), file.size(), back, error)) << error;

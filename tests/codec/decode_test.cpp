@@ -206,7 +206,7 @@ TEST(DecodeLevel0, AlphaPlaneBitAndNibbleOrder) {
         SCOPED_TRACE(c.name);
         const BLPHeader header = MakeHeader(1, c.alphaDepth, 8, c.width, c.height);
         const Bytes level = Concat(Bytes(c.width * c.height, 0), c.plane);
-        Bytes out;
+        Bytes out(64, 0xEE); // a reused buffer: pixels without alpha bits must still read 0
         ASSERT_EQ(blp::DecodeLevel0(header, FixturePalette(), level.data(), level.size(), out),
                   DecodeStatus::Ok);
         Bytes alpha;

@@ -1,11 +1,9 @@
 #include "tga_io.h"
 
 #include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <climits>
 #include <cstring>
-#include <mutex>
 
 namespace blpconv {
 namespace {
@@ -26,12 +24,6 @@ uint64_t UncompressedTgaSize(const uint8_t* header) {
     const uint64_t pixelBytes =
         uint64_t(Little16(header + 12)) * Little16(header + 14) * ((header[16] + 7u) / 8);
     return kTgaHeaderSize + header[0] + colorMapBytes + pixelBytes;
-}
-
-void AppendBytes(void* context, void* data, int size) {
-    auto& out = *static_cast<std::vector<uint8_t>*>(context);
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    out.insert(out.end(), bytes, bytes + size);
 }
 
 } // namespace
@@ -68,19 +60,45 @@ bool DecodeTga(const uint8_t* data, size_t size, Image& out, std::string& error)
 }
 
 bool EncodeTga(const Image& image, std::vector<uint8_t>& out, std::string& error) {
-    // stb_image_write compresses TGA by default; game-art pipelines expect plain pixels.
-    static std::once_flag plainTga;
-    std::call_once(plainTga, [] { stbi_write_tga_with_rle = 0; });
     if (image.width > 0xFFFF || image.height > 0xFFFF) {
         error = "cannot encode TGA: sides above 65535";
         return false;
     }
-    out.clear();
-    out.reserve(kTgaHeaderSize + image.pixels.size() + 26);
-    if (!stbi_write_tga_to_func(AppendBytes, &out, int(image.width), int(image.height),
-                                image.planes, image.pixels.data())) {
-        error = "cannot encode TGA";
+    if (image.planes != 3 && image.planes != 4) {
+        error = "cannot encode TGA: " + std::to_string(image.planes) + " planes";
         return false;
+    }
+    // Plain true-colour pixels (game-art pipelines expect no RLE), rows bottom-up, BGR(A),
+    // written directly: a per-pixel writer costs more than the decode it follows.
+    const size_t planes = size_t(image.planes);
+    const size_t rowBytes = size_t(image.width) * planes;
+    out.resize(kTgaHeaderSize + rowBytes * image.height);
+    uint8_t* header = out.data();
+    std::memset(header, 0, kTgaHeaderSize);
+    header[2] = 2;
+    header[12] = uint8_t(image.width);
+    header[13] = uint8_t(image.width >> 8);
+    header[14] = uint8_t(image.height);
+    header[15] = uint8_t(image.height >> 8);
+    header[16] = uint8_t(planes * 8);
+    header[17] = planes == 4 ? 8 : 0; // alpha bits
+    uint8_t* to = header + kTgaHeaderSize;
+    for (size_t row = image.height; row-- > 0; to += rowBytes) {
+        const uint8_t* from = image.pixels.data() + row * rowBytes;
+        if (planes == 4) {
+            for (size_t i = 0; i < rowBytes; i += 4) {
+                to[i] = from[i + 2];
+                to[i + 1] = from[i + 1];
+                to[i + 2] = from[i];
+                to[i + 3] = from[i + 3];
+            }
+        } else {
+            for (size_t i = 0; i < rowBytes; i += 3) {
+                to[i] = from[i + 2];
+                to[i + 1] = from[i + 1];
+                to[i + 2] = from[i];
+            }
+        }
     }
     return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// TGA files through stb_image / stb_image_write, to and from memory.
+// TGA files to and from memory: read through stb_image, written directly.
 #include "image.h"
 
 #include <cstddef>
