@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need on Debian 12, when it is missing.
+# Installs what the build and the tests need on Debian 12, when it is missing; packages named
+# as arguments are installed with them (bench/compare names the tools it times against).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 mingw-w64-tools
   wine wine64 fonts-wine xvfb xauth imagemagick
+  "$@"
 )
 
 missing=()
