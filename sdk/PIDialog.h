@@ -82,7 +82,8 @@ class PIRadioGroup {
     int CheckedId() const;
 
   private:
-    bool Covers(int id) const;
+    bool IsSet() const { return dialog_ && first_ != -1 && last_ != -1; }
+    bool Covers(int id) const { return IsSet() && id >= first_ && id <= last_; }
 
     int first_ = -1;
     int last_ = -1;

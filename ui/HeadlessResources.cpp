@@ -9,7 +9,7 @@
 namespace {
 
 #define BLP_CONTROL_RECORD(id, text, windowClass, style, exStyle, x, y, width, height)             \
-    {id, text, windowClass, style, exStyle, x, y, width, height},
+    {id, text, windowClass, style},
 
 const PIControlTemplate kOptionsControls[] = {BLP_OPTIONS_CONTROLS(BLP_CONTROL_RECORD)};
 const PIControlTemplate kAboutControls[] = {BLP_ABOUT_CONTROLS(BLP_CONTROL_RECORD)};
@@ -17,10 +17,10 @@ const PIControlTemplate kAboutControls[] = {BLP_ABOUT_CONTROLS(BLP_CONTROL_RECOR
 #undef BLP_CONTROL_RECORD
 
 const PIDialogTemplate kDialogs[] = {
-    {BLP_OPTIONS_DIALOG, BLP_OPTIONS_CAPTION, BLP_OPTIONS_STYLE, BLP_OPTIONS_WIDTH,
-     BLP_OPTIONS_HEIGHT, kOptionsControls, std::size(kOptionsControls)},
-    {BLP_ABOUT_DIALOG, BLP_ABOUT_CAPTION, BLP_ABOUT_STYLE, BLP_ABOUT_WIDTH, BLP_ABOUT_HEIGHT,
-     kAboutControls, std::size(kAboutControls)},
+    {BLP_OPTIONS_DIALOG, BLP_OPTIONS_CAPTION, BLP_OPTIONS_STYLE, kOptionsControls,
+     std::size(kOptionsControls)},
+    {BLP_ABOUT_DIALOG, BLP_ABOUT_CAPTION, BLP_ABOUT_STYLE, kAboutControls,
+     std::size(kAboutControls)},
 };
 
 #define BLP_STRING_RECORD(id, text) {id, text},

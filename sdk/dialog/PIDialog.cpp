@@ -73,10 +73,6 @@ std::string PIComboBox::SelectedText() const {
     return control_ ? PIDialogBackend::SelectedListText(control_) : std::string();
 }
 
-bool PIRadioGroup::Covers(int id) const {
-    return dialog_ && first_ != -1 && last_ != -1 && id >= first_ && id <= last_;
-}
-
 void PIRadioGroup::Check(int id) {
     if (!Covers(id)) return;
     for (int button = first_; button <= last_; ++button)
@@ -88,7 +84,7 @@ void PIRadioGroup::Enable(int id, bool enabled) {
 }
 
 int PIRadioGroup::CheckedId() const {
-    if (!dialog_ || first_ == -1 || last_ == -1) return -1;
+    if (!IsSet()) return -1;
     for (int button = first_; button <= last_; ++button)
         if (PIDialogBackend::IsButtonChecked(dialog_, button)) return button;
     return -1;

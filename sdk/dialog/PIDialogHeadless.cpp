@@ -61,9 +61,18 @@ PIHeadlessWindow* Find(HWND dialog, int id) {
 
 // A control the user can reach in a dialog that is still open.
 PIHeadlessWindow* Reachable(HWND dialog, int id) {
-    if (!dialog || dialog->ended) return nullptr;
+    if (IsEnded(dialog)) return nullptr;
     PIHeadlessWindow* control = Find(dialog, id);
     return control && IsUsable(*control) ? control : nullptr;
+}
+
+PIHeadlessWindow* ReachableList(HWND dialog, int id) {
+    PIHeadlessWindow* list = Reachable(dialog, id);
+    return list && IsList(*list) ? list : nullptr;
+}
+
+bool HasEntry(const PIHeadlessWindow& list, int position) {
+    return position >= 0 && static_cast<size_t>(position) < list.entries.size();
 }
 
 void Command(HWND dialog, int id, WORD code, PIHeadlessWindow* control) {
@@ -90,7 +99,7 @@ void CloseOpenList(HWND dialog, PIHeadlessWindow& list) {
 void FocusOn(HWND dialog, PIHeadlessWindow& control) {
     if (dialog->focus == &control) return;
     if (PIHeadlessWindow* old = dialog->focus) {
-        if (IsList(*old)) CloseOpenList(dialog, *old);
+        CloseOpenList(dialog, *old);
         NotifyFocus(dialog, *old, false);
     }
     dialog->focus = &control;
@@ -200,8 +209,7 @@ void AppendListEntry(HWND list, const char* text) {
 }
 
 void SelectListEntry(HWND list, int position) {
-    const bool valid = position >= 0 && static_cast<size_t>(position) < list->entries.size();
-    list->selected = valid ? position : -1;
+    list->selected = HasEntry(*list, position) ? position : -1;
 }
 
 std::string SelectedListText(HWND list) {
@@ -249,10 +257,8 @@ bool MoveFocus(HWND dialog, int id) {
 }
 
 bool SelectListEntry(HWND dialog, int id, int position) {
-    PIHeadlessWindow* list = Reachable(dialog, id);
-    if (!list || !IsList(*list) || position < 0 ||
-        static_cast<size_t>(position) >= list->entries.size())
-        return false;
+    PIHeadlessWindow* list = ReachableList(dialog, id);
+    if (!list || !HasEntry(*list, position)) return false;
     FocusOn(dialog, *list);
     list->selected = position;
     Command(dialog, id, CBN_SELCHANGE, list);
@@ -260,8 +266,8 @@ bool SelectListEntry(HWND dialog, int id, int position) {
 }
 
 bool OpenList(HWND dialog, int id) {
-    PIHeadlessWindow* list = Reachable(dialog, id);
-    if (!list || !IsList(*list) || list->listOpen) return false;
+    PIHeadlessWindow* list = ReachableList(dialog, id);
+    if (!list || list->listOpen) return false;
     FocusOn(dialog, *list);
     list->listOpen = true;
     Command(dialog, id, CBN_DROPDOWN, list);
@@ -269,8 +275,8 @@ bool OpenList(HWND dialog, int id) {
 }
 
 bool CloseList(HWND dialog, int id) {
-    PIHeadlessWindow* list = Reachable(dialog, id);
-    if (!list || !IsList(*list) || !list->listOpen) return false;
+    PIHeadlessWindow* list = ReachableList(dialog, id);
+    if (!list || !list->listOpen) return false;
     CloseOpenList(dialog, *list);
     return true;
 }
@@ -285,7 +291,7 @@ bool ClickButton(HWND dialog, int id) {
 }
 
 bool PressEnter(HWND dialog) {
-    if (!dialog || dialog->ended) return false;
+    if (IsEnded(dialog)) return false;
     // A focused push button takes Enter itself; otherwise the default button does.
     int id = IDOK;
     if (dialog->focus && IsPushButton(*dialog->focus)) {
@@ -299,25 +305,24 @@ bool PressEnter(HWND dialog) {
 }
 
 bool PressEscape(HWND dialog) {
-    if (!dialog || dialog->ended) return false;
+    if (IsEnded(dialog)) return false;
     Command(dialog, IDCANCEL, BN_CLICKED, Find(dialog, IDCANCEL));
     return true;
 }
 
+// The close box sends what Escape sends, when the dialog has one.
 bool PressCloseBox(HWND dialog) {
-    if (!dialog || dialog->ended || !(dialog->style & WS_SYSMENU)) return false;
-    Command(dialog, IDCANCEL, BN_CLICKED, Find(dialog, IDCANCEL));
-    return true;
+    return dialog && (dialog->style & WS_SYSMENU) && PressEscape(dialog);
 }
 
 bool TypeCharacter(HWND dialog, char code) {
-    if (!dialog || dialog->ended) return false;
+    if (IsEnded(dialog)) return false;
     GenericProc(dialog, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(code)), 1);
     return true;
 }
 
 bool ClickBesideControls(HWND dialog) {
-    if (!dialog || dialog->ended) return false;
+    if (IsEnded(dialog)) return false;
     GenericProc(dialog, WM_LBUTTONDOWN, 0, 0);
     return true;
 }

@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
-// Template data, as the resource script states it.
+// Template data, as the resource script states it, less the layout: nothing here is drawn.
 struct PIControlText {
-    constexpr PIControlText(const char* caption) : text(caption), resource(0) {}
-    constexpr PIControlText(int resourceId) : text(""), resource(resourceId) {}
-    const char* text; // the caption, or "" for a picture
-    int resource;     // the picture's bitmap resource, or 0
+    constexpr PIControlText(const char* caption) : text(caption) {}
+    constexpr PIControlText(int /*bitmapResource*/) : text("") {} // a picture has no caption
+    const char* text;
 };
 
 struct PIControlTemplate {
@@ -23,15 +22,12 @@ struct PIControlTemplate {
     PIControlText text;
     const char* windowClass; // "Button", "ComboBox" or "Static"
     DWORD style;
-    DWORD exStyle;
-    int x, y, width, height; // dialog units
 };
 
 struct PIDialogTemplate {
     int id;
     const char* caption;
     DWORD style;
-    int width, height; // dialog units
     const PIControlTemplate* controls;
     size_t controlCount;
 };
