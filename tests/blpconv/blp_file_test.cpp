@@ -4,6 +4,9 @@
 #include "convert.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +36,29 @@ TEST(BlpconvVerdict, NamesTheStepTheCodeAndTheCause) {
         EXPECT_EQ(report.reader.code, c.code);
         EXPECT_NE(report.reader.reason.find(c.reason), std::string::npos) << report.reader.reason;
     }
+}
+
+// A level 0 of 2 GiB or more that the file really holds: the reader still refuses it, as no
+// single read carries it. The file is mapped, not written; only its first page is touched.
+TEST(BlpconvVerdict, RefusesALevelZeroNoSingleReadCarries) {
+    BlpFile file = BgraFile(8, 4, 1);
+    file.keepTables = true;
+    file.header.mipOffsets[0] = blp::kLevel0Offset;
+    file.header.mipSizes[0] = 0x80000000u;
+    file.levels.clear();
+    const std::vector<uint8_t> start = BuildBlp(file);
+    const size_t size = blp::kLevel0Offset + size_t(0x80000000u);
+    void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    auto* bytes = static_cast<uint8_t*>(mapped);
+    std::copy(start.begin(), start.begin() + blp::kLevel0Offset, bytes);
+    const BlpReport report = blpconv::InspectBlp(bytes, size);
+    munmap(mapped, size);
+    EXPECT_EQ(report.reader.step, ReaderStep::Level0Bounds);
+    EXPECT_EQ(report.reader.code, -39);
+    EXPECT_NE(report.reader.reason.find("at most 2147483647"), std::string::npos)
+        << report.reader.reason;
 }
 
 TEST(BlpconvVerdict, TakesLevelZeroFromItsOffsetWhenPastTheHeader) {
@@ -154,16 +180,35 @@ TEST(BlpconvLevels, EveryMipOfALosslessFileIsTheAveragedSource) {
 }
 
 TEST(BlpconvLevels, MipsDecodeFromTheirOwnEntriesWhateverLevelZeroIs) {
-    BlpFile file = WithTables(BgraFile(8, 4, 4));
-    file.header.mipSizes[0] = 100; // level 0 refused by the reader, the mips still readable
-    std::vector<uint8_t> bytes = BuildBlp(file);
+    const BlpFile sound = WithTables(BgraFile(8, 4, 4));
     blpconv::Image decoded;
     std::string error;
-    EXPECT_FALSE(blpconv::DecodeBlp(bytes.data(), bytes.size(), 0, decoded, error));
-    EXPECT_NE(error.find("the reader refuses it"), std::string::npos) << error;
-    EXPECT_NE(error.find("formatCannotRead, -30501"), std::string::npos) << error;
-    ASSERT_TRUE(blpconv::DecodeBlp(bytes.data(), bytes.size(), 1, decoded, error)) << error;
-    EXPECT_EQ(decoded.pixels, std::vector<uint8_t>(4 * 2 * 4, 2));
+    // Level 0 refused by the reader, the mips still readable.
+    const struct {
+        const char* name;
+        uint32_t offset, size;
+        const char* refusal;
+    } refusedLevel0[] = {
+        {"too short", sound.header.mipOffsets[0], 100, "formatCannotRead, -30501"},
+        {"beyond a seek", 0x90000000u, sound.header.mipSizes[0], "writErr, -20"},
+        {"past the end", 0x7FFFFFF0u, sound.header.mipSizes[0], "eofErr, -39"},
+    };
+    for (const auto& c : refusedLevel0) {
+        SCOPED_TRACE(c.name);
+        BlpFile file = sound;
+        file.header.mipOffsets[0] = c.offset;
+        file.header.mipSizes[0] = c.size;
+        const std::vector<uint8_t> bytes = BuildBlp(file);
+        EXPECT_FALSE(blpconv::DecodeBlp(bytes.data(), bytes.size(), 0, decoded, error));
+        EXPECT_NE(error.find("the reader refuses it"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+        ASSERT_TRUE(blpconv::DecodeBlp(bytes.data(), bytes.size(), 1, decoded, error)) << error;
+        EXPECT_EQ(decoded.pixels, std::vector<uint8_t>(4 * 2 * 4, 2));
+    }
+
+    BlpFile file = sound;
+    file.header.mipSizes[0] = 100;
+    std::vector<uint8_t> bytes = BuildBlp(file);
 
     bytes.resize(bytes.size() - 1); // level 3 now runs past the end
     EXPECT_FALSE(blpconv::DecodeBlp(bytes.data(), bytes.size(), 3, decoded, error));

@@ -72,6 +72,12 @@ bool DimensionsDecodable(const BLPHeader& header) {
            blp::DecodeStatus::BadDimensions;
 }
 
+ReaderVerdict RefuseSize(const BLPHeader& header) {
+    return Refuse(ReaderStep::Size, kFormatCannotRead, "formatCannotRead",
+                  Num(header.width) + " x " + Num(header.height) +
+                      " is no decodable size (zero, negative as int32, or 2 GiB or more as RGBA)");
+}
+
 // The reader's steps in its order: header, magic, palette, the seek to level 0 (at
 // mipOffsets[0] when it is at least 148, else 1172), size test, level-0 length, level-0 bounds.
 ReaderVerdict JudgeAsReader(const uint8_t* data, size_t size, const BLPHeader& header) {
@@ -90,21 +96,27 @@ ReaderVerdict JudgeAsReader(const uint8_t* data, size_t size, const BLPHeader& h
     if (offset != kLevel0Offset && offset > uint32_t(std::numeric_limits<int32_t>::max()))
         return Refuse(ReaderStep::Seek, kWritErr, "writErr",
                       "level 0 is at offset " + Num(offset) + ", beyond what a seek can reach");
-    if (!DimensionsDecodable(header))
-        return Refuse(ReaderStep::Size, kFormatCannotRead, "formatCannotRead",
-                      Num(header.width) + " x " + Num(header.height) +
-                          " is no decodable size (zero, negative as int32, or 2 GiB or more "
-                          "as RGBA)");
+    // The size test and the length test are the reader's own, in its order.
     const uint32_t claimed = header.mipSizes[0];
-    const uint64_t needed = blp::Level0BytesNeeded(header);
-    if (claimed < needed)
+    switch (blp::CheckLevel0(header, claimed)) {
+    case blp::DecodeStatus::BadDimensions:
+        return RefuseSize(header);
+    case blp::DecodeStatus::ShortLevel:
         return Refuse(ReaderStep::Level0Length, kFormatCannotRead, "formatCannotRead",
-                      "level 0 has " + Num(claimed) + " bytes; its encoding needs " + Num(needed));
+                      "level 0 has " + Num(claimed) + " bytes; its encoding needs " +
+                          Num(blp::Level0BytesNeeded(header)));
+    case blp::DecodeStatus::Ok:
+        break;
+    }
     if (offset > size || claimed > size - offset)
         return Refuse(ReaderStep::Level0Bounds, kEofErr, "eofErr",
                       "level 0 claims " + Num(claimed) + " bytes at offset " + Num(offset) +
                           "; the file holds " + Num(offset > size ? 0 : size - offset) +
                           " from there");
+    if (claimed > uint32_t(std::numeric_limits<int32_t>::max()))
+        return Refuse(ReaderStep::Level0Bounds, kEofErr, "eofErr",
+                      "level 0 claims " + Num(claimed) +
+                          " bytes; the reader reads at most 2147483647 at once");
     ReaderVerdict verdict;
     verdict.decodes = true;
     verdict.step = ReaderStep::Decoded;
@@ -259,9 +271,14 @@ bool DecodeBlp(const uint8_t* data, size_t size, int level, Image& out, std::str
         error = "the level table has levels 0 to 15 only";
         return false;
     }
-    // Mips: the same header, palette and size tests, then the level's own table entries.
-    if (reader.step < ReaderStep::Level0Bounds) {
+    // Mips: the same header, magic, palette and size tests, then the level's own table
+    // entries; where level 0 lies and how long it is do not matter.
+    if (reader.step <= ReaderStep::Palette) {
         error = RefusalText(reader);
+        return false;
+    }
+    if (!DimensionsDecodable(header)) {
+        error = RefusalText(RefuseSize(header));
         return false;
     }
     const uint32_t offset = header.mipOffsets[size_t(level)];

@@ -22,7 +22,7 @@ struct LevelEntry {
 };
 
 // The reader's steps, in its order; a refusal names the step that failed.
-enum class ReaderStep { Header, Magic, Palette, Seek, Size, Level0Bounds, Level0Length, Decoded };
+enum class ReaderStep { Header, Magic, Palette, Seek, Size, Level0Length, Level0Bounds, Decoded };
 
 // The reader's answer to a file: it decodes level 0, or it refuses with a host error code.
 struct ReaderVerdict {
