@@ -3,6 +3,8 @@
 #include "BLP/Decode.h"
 #include "BLP/MipChain.h"
 
+#include <squish.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -52,7 +54,7 @@ std::string DecodeDescription(const BLPHeader& header) {
             return "nothing: DXT with alphaDepth " + depth +
                    " has no block format, "
                    "so the image stays blank";
-        how = flags == 1 ? "DXT1" : flags == 2 ? "DXT3" : "DXT5";
+        how = flags == squish::kDxt1 ? "DXT1" : flags == squish::kDxt3 ? "DXT3" : "DXT5";
         if (header.alphaDepth == 0) how += ", decoded alpha dropped";
         break;
     }

@@ -5,6 +5,8 @@
 #include "convert.h"
 #include "json.h"
 
+#include <squish.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -71,7 +73,8 @@ AlphaClass AlphaCarried(const blp::SaveChoice& choice) {
     int depth = choice.alphaDepth;
     if (choice.encoding == 2) {
         const int flags = blp::DxtFlagsFor(choice.alphaDepth, choice.alphaType);
-        depth = flags == 2 ? 4 : flags == 4 ? 8 : choice.alphaDepth; // DXT3 blocks hold 4 bits
+        // DXT3 blocks hold 4 bits of alpha, DXT5 blocks 8.
+        depth = flags == squish::kDxt3 ? 4 : flags == squish::kDxt5 ? 8 : choice.alphaDepth;
     }
     switch (depth) {
     case 0:

@@ -38,11 +38,11 @@ bool LoadSourceImage(const fs::path& in, Image& out, std::string& error) {
     return true;
 }
 
-std::vector<uint8_t> EncodeToBlp(const Image& rgba, const blp::SaveChoice& choice) {
+std::vector<uint8_t> EncodeToBlp(Image rgba, const blp::SaveChoice& choice) {
     blp::LevelImage level0;
     level0.width = int32_t(rgba.width);
     level0.height = int32_t(rgba.height);
-    level0.pixels = rgba.pixels;
+    level0.pixels = std::move(rgba.pixels);
     return blp::SerializeImage(blp::EncodeImage(std::move(level0), choice));
 }
 
@@ -52,7 +52,7 @@ bool EncodeFile(const fs::path& in, const fs::path& out, const blp::SaveChoice& 
     if (!LoadSourceImage(in, image, error)) return false;
     std::vector<uint8_t> bytes;
     try {
-        bytes = EncodeToBlp(image, choice);
+        bytes = EncodeToBlp(std::move(image), choice);
     } catch (const std::exception& e) {
         error = in.string() + ": cannot encode: " + e.what();
         return false;

@@ -16,7 +16,7 @@ namespace blpconv {
 bool LoadSourceImage(const std::filesystem::path& in, Image& out, std::string& error);
 
 // The complete BLP2 file the plug-in would write for these pixels and choices.
-std::vector<uint8_t> EncodeToBlp(const Image& rgba, const blp::SaveChoice& choice);
+std::vector<uint8_t> EncodeToBlp(Image rgba, const blp::SaveChoice& choice);
 
 bool EncodeFile(const std::filesystem::path& in, const std::filesystem::path& out,
                 const blp::SaveChoice& choice, std::string& error);
