@@ -2,8 +2,6 @@
 
 #include <squish.h>
 
-#include <algorithm>
-
 namespace blp {
 namespace {
 
@@ -50,27 +48,20 @@ void DecodePaletteLevel(const BLPHeader& header, const Palette& palette, size_t 
     }
 }
 
-void DecodeDxtLevel(const BLPHeader& header, uint32_t w, uint32_t h, const uint8_t* level,
+void DecodeDxtLevel(const BLPHeader& header, uint32_t w, uint32_t h, size_t n, const uint8_t* level,
                     int planes, std::vector<uint8_t>& out) {
-    const int flags = DxtFlagsFor(header.alphaDepth, header.alphaType);
-    if (flags == 0) {
-        std::fill(out.begin(), out.end(), uint8_t(0));
-        return;
+    // squish always writes RGBA; without alpha the fourth bytes are dropped in place, front
+    // to back, which never overwrites a byte still to be read.
+    out.resize(n * 4);
+    squish::DecompressImage(out.data(), static_cast<int>(w), static_cast<int>(h), level,
+                            DxtFlagsFor(header.alphaDepth, header.alphaType));
+    if (planes == 4) return;
+    for (size_t i = 0; i < n; ++i) {
+        out[3 * i] = out[4 * i];
+        out[3 * i + 1] = out[4 * i + 1];
+        out[3 * i + 2] = out[4 * i + 2];
     }
-    const int width = static_cast<int>(w);
-    const int height = static_cast<int>(h);
-    if (planes == 4) {
-        squish::DecompressImage(out.data(), width, height, level, flags);
-        return;
-    }
-    // DXT1 without alpha: squish always writes RGBA, so drop the alpha it decodes.
-    std::vector<uint8_t> rgba(out.size() / 3 * 4);
-    squish::DecompressImage(rgba.data(), width, height, level, flags);
-    for (size_t i = 0; i < out.size() / 3; ++i) {
-        out[3 * i] = rgba[4 * i];
-        out[3 * i + 1] = rgba[4 * i + 1];
-        out[3 * i + 2] = rgba[4 * i + 2];
-    }
+    out.resize(n * 3);
 }
 
 // Real files carry alphaDepths other than 0 and 8 here (1, and 136 as a negative byte), so
@@ -107,7 +98,8 @@ uint64_t LevelBytesNeeded(const BLPHeader& header, uint32_t w, uint32_t h) {
 
 DecodeStatus CheckLevel(const BLPHeader& header, uint32_t w, uint32_t h, size_t levelSize) {
     if (!DimensionsAccepted(w, h)) return DecodeStatus::BadDimensions;
-    if (levelSize < LevelBytesNeeded(header, w, h)) return DecodeStatus::ShortLevel;
+    if (levelSize < LevelLength(header.encoding, header.alphaDepth, header.alphaType, w, h))
+        return DecodeStatus::ShortLevel;
     return DecodeStatus::Ok;
 }
 
@@ -118,20 +110,23 @@ DecodeStatus DecodeLevel(const BLPHeader& header, const Palette& palette, uint32
 
     const size_t n = static_cast<size_t>(w) * h;
     const int planes = DecodedPlanes(header);
+    // An unknown encoding, or DXT without a block format, has no bytes to decode.
+    if (LevelBytesNeeded(header, w, h) == 0) {
+        out.assign(n * planes, 0);
+        return DecodeStatus::Ok;
+    }
     // Every byte is written below; a buffer reused at the same size is not cleared first.
-    out.resize(n * planes);
     switch (header.encoding) {
     case 1:
+        out.resize(n * planes);
         DecodePaletteLevel(header, palette, n, level, planes, out.data());
         break;
     case 2:
-        DecodeDxtLevel(header, w, h, level, planes, out);
-        break;
-    case 3:
-        DecodeBgraLevel(n, level, planes, out.data());
+        DecodeDxtLevel(header, w, h, n, level, planes, out);
         break;
     default:
-        std::fill(out.begin(), out.end(), uint8_t(0));
+        out.resize(n * planes);
+        DecodeBgraLevel(n, level, planes, out.data());
         break;
     }
     return DecodeStatus::Ok;

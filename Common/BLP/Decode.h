@@ -24,8 +24,9 @@ uint64_t Level0BytesNeeded(const BLPHeader& header);
 // Checks dimensions and level length only; allocates nothing.
 DecodeStatus CheckLevel0(const BLPHeader& header, size_t levelSize);
 
-// Decodes level 0 into `out` (resized to width x height x planes, zero-filled first).
-// Returns the status of CheckLevel0 and leaves `out` untouched on failure.
+// Decodes level 0 into `out`, resized to width x height x planes; every byte is written, and
+// combinations that decode to nothing give zeros. Returns the status of CheckLevel0 and
+// leaves `out` untouched on failure.
 DecodeStatus DecodeLevel0(const BLPHeader& header, const Palette& palette, const uint8_t* level,
                           size_t levelSize, std::vector<uint8_t>& out);
 
