@@ -29,6 +29,18 @@ void SetHostImageSize(VPoint size) {
     gFormatRecord->imageSize = Point16{Low16(size.v), Low16(size.h)};
 }
 
+void DescribeInterleavedRows(int16_t planes, int32_t width) {
+    FormatRecord& record = *gFormatRecord;
+    record.planes = planes;
+    record.loPlane = 0;
+    record.hiPlane = static_cast<int16_t>(planes - 1);
+    record.colBytes = static_cast<int16_t>(record.hiPlane - record.loPlane + 1);
+    record.rowBytes = width * planes;
+    record.depth = 8;
+    record.planeBytes = 1;
+    record.transparencyPlane = planes == 4 ? 3 : 0;
+}
+
 void SetHostRect(VRect rect) {
     if (Uses32BitCoordinates()) {
         gFormatRecord->theRect32 = rect;

@@ -6,3 +6,6 @@
 VPoint GetHostImageSize();
 void SetHostImageSize(VPoint size);
 void SetHostRect(VRect rect);
+
+// Rows of `width` pixels, `planes` interleaved bytes each; a fourth plane is transparency.
+void DescribeInterleavedRows(int16_t planes, int32_t width);

@@ -31,9 +31,9 @@ void SeekTo(int32_t offset) {
 
 void ReadBytes(int32_t count, void* buffer) {
     if (*gResult) return;
+    // A short read is readErr already.
     uint32_t got = static_cast<uint32_t>(count);
     *gResult = ReadDataFork(gFormatRecord->dataFork, &got, buffer);
-    if (*gResult == noErr && got < static_cast<uint32_t>(count)) *gResult = eofErr;
 }
 
 void ReleaseImageResources() {
@@ -68,13 +68,13 @@ void RefuseUnlessDecodable(blp::DecodeStatus status) {
 
 // After the magic: the rest of the header, the palette and level 0, decoded into gPixelBuffer.
 // Everything is checked before the level is allocated; gResult tells the outcome.
-void ReadAndDecodeLevel0(uint8_t (&headerBytes)[blp::kHeaderSize]) {
+void ReadAndDecodeLevel0(uint8_t (&headerBytes)[blp::kHeaderSize], blp::BLPHeader& header) {
     uint8_t paletteBytes[blp::kPaletteSize] = {};
     ReadBytes(blp::kHeaderSize - kMagicSize, headerBytes + kMagicSize);
     ReadBytes(blp::kPaletteSize, paletteBytes);
     if (*gResult) return;
 
-    const blp::BLPHeader header = blp::ParseHeader(headerBytes);
+    header = blp::ParseHeader(headerBytes);
     const uint32_t levelSize = header.mipSizes[0];
     const int64_t position = SeekToLevel0(header.mipOffsets[0]);
     if (*gResult) return;
@@ -97,18 +97,9 @@ void ReadAndDecodeLevel0(uint8_t (&headerBytes)[blp::kHeaderSize]) {
 void DescribeImage(const blp::BLPHeader& header) {
     const int32_t width = static_cast<int32_t>(header.width);
     const int32_t height = static_cast<int32_t>(header.height);
-    const int16_t planes = static_cast<int16_t>(blp::DecodedPlanes(header));
-    FormatRecord& record = *gFormatRecord;
-    record.planes = planes;
-    record.hiPlane = planes - 1;
-    record.rowBytes = width * planes;
-    record.transparencyPlane = planes == 4 ? 3 : 0;
-    record.depth = 8;
+    DescribeInterleavedRows(static_cast<int16_t>(blp::DecodedPlanes(header)), width);
     SetHostImageSize(VPoint{height, width});
-    record.loPlane = 0;
-    record.colBytes = record.hiPlane - record.loPlane + 1;
-    record.imageMode = plugInModeRGBColor;
-    record.planeBytes = 1;
+    gFormatRecord->imageMode = plugInModeRGBColor;
     SetHostRect(VRect{0, 0, height, width});
 }
 
@@ -143,15 +134,16 @@ void ReadStart() {
     ReadBytes(kMagicSize, headerBytes);
     if (*gResult) return;
 
+    blp::BLPHeader header;
     if (blp::GetBLPVersion(headerBytes) != 2)
         *gResult = formatCannotRead;
     else
-        ReadAndDecodeLevel0(headerBytes);
+        ReadAndDecodeLevel0(headerBytes, header);
     if (*gResult) {
         ReleaseImageResources();
         return;
     }
-    DescribeImage(blp::ParseHeader(headerBytes));
+    DescribeImage(header);
 }
 
 void ReadContinue() {

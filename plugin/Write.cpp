@@ -18,8 +18,7 @@
 namespace {
 
 // The host delivers red, green, blue and alpha interleaved, one byte each.
-constexpr int32_t kPlanes = 4;
-constexpr int32_t kTransparencyPlane = 3;
+constexpr int16_t kPlanes = 4;
 // Extra bytes the estimate allows for an indexed image's colour table.
 constexpr uint32_t kIndexedColorTableBytes = 768;
 
@@ -38,20 +37,9 @@ bool AreValidSaveOptions(const SaveOptions& options) {
     return options.size() >= 2 && inRange(options[0]) && inRange(options[1]);
 }
 
-void DescribeRowsWanted(int32_t width) {
-    gFormatRecord->planes = kPlanes;
-    gFormatRecord->loPlane = 0;
-    gFormatRecord->hiPlane = kPlanes - 1;
-    gFormatRecord->colBytes = int16_t(gFormatRecord->hiPlane - gFormatRecord->loPlane + 1);
-    gFormatRecord->rowBytes = kPlanes * width;
-    gFormatRecord->depth = 8;
-    gFormatRecord->planeBytes = 1;
-    gFormatRecord->transparencyPlane = kTransparencyPlane;
-}
-
 void FetchRows(blp::LevelImage& level0, const char* row) {
     const size_t rowBytes = size_t(gFormatRecord->rowBytes);
-    for (int32_t r = 0; r < level0.height && *gResult == noErr; ++r) {
+    for (int32_t r = 0; r < level0.height; ++r) {
         SetHostRect(VRect{r, 0, r + 1, level0.width});
         *gResult = gFormatRecord->advanceState();
         if (*gResult != noErr) return;
@@ -119,7 +107,7 @@ void WriteStart() {
     if (*gResult != noErr) return;
 
     const blp::SaveChoice choice = blp::ChooseEncoding(gSaveOptions[0], gSaveOptions[1]);
-    DescribeRowsWanted(width);
+    DescribeInterleavedRows(kPlanes, width);
     RowBuffer row(uint32_t(gFormatRecord->rowBytes));
     if (!row.bytes()) {
         *gResult = memFullErr;
