@@ -48,7 +48,7 @@ def level_length(encoding, alpha_depth, alpha_type, w, h):
 
 def mip_sizes(w, h):
     sizes = [(w, h)]
-    while w > 1 and h > 1 and len(sizes) < MAX_LEVELS:
+    while (w > 1 or h > 1) and len(sizes) < MAX_LEVELS:
         w, h = max(w // 2, 1), max(h // 2, 1)
         sizes.append((w, h))
     return sizes
