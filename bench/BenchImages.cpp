@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <stdexcept>
 
 namespace bench {
@@ -44,6 +45,13 @@ blp::LevelImage LoadImage(const std::string& name) {
     } catch (const std::runtime_error&) {
         throw std::runtime_error(path + " missing: run bench/prepare_images.sh " + ImageDir());
     }
+}
+
+const blp::LevelImage& CachedImage(const std::string& name) {
+    static std::map<std::string, blp::LevelImage> cache;
+    auto it = cache.find(name);
+    if (it == cache.end()) it = cache.emplace(name, LoadImage(name)).first;
+    return it->second;
 }
 
 } // namespace bench

@@ -13,6 +13,8 @@ std::string ImageDir();
 
 // "photo-2048" -> <ImageDir>/photo-2048.rgba, loaded as a square level; throws when missing.
 blp::LevelImage LoadImage(const std::string& name);
+// The same, loaded once per process: benchmarks set up on the same photograph many times.
+const blp::LevelImage& CachedImage(const std::string& name);
 
 // A raw N x N RGBA file (the side follows from the size).
 blp::LevelImage LoadRgbaFile(const std::string& path);

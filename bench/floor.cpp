@@ -9,6 +9,7 @@
 //                              the mip chain of the image, then squish::CompressImage over
 //                              every level with the flags and metric the writer uses
 #include "BLP/Header.h"
+#include "BLP/LevelEncoders.h"
 #include "BLP/MipChain.h"
 #include "BenchImages.h"
 
@@ -84,15 +85,9 @@ void Squish(const std::string& path, const std::string& format) {
                                          : 0;
     if (!flags) throw std::runtime_error("unknown DXT format " + format);
     const std::vector<blp::LevelImage> levels = blp::BuildMipChain(bench::LoadRgbaFile(path));
-    float perceptual[3] = {0.2126f, 0.7152f, 0.0722f};
     size_t total = 0;
-    for (const blp::LevelImage& level : levels) {
-        std::vector<uint8_t> blocks(
-            size_t(squish::GetStorageRequirements(level.width, level.height, flags)));
-        squish::CompressImage(level.pixels.data(), level.width, level.height, blocks.data(), flags,
-                              perceptual);
-        total += blocks.size();
-    }
+    for (const blp::LevelImage& level : levels)
+        total += blp::CompressDxtBlocks(level, flags).size();
     if (total == 0) throw std::runtime_error("nothing compressed");
 }
 

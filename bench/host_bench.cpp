@@ -15,9 +15,11 @@
 #include "BLP/Decode.h"
 #include "BLP/Encode.h"
 #include "BLP/Header.h"
+#include "BLP/LevelEncoders.h"
 #include "BenchImages.h"
 #include "DataFork.h"
 #include "LeanHost.h"
+#include "PieceWrites.h"
 #include "TestHost.h"
 
 #include <benchmark/benchmark.h>
@@ -50,11 +52,7 @@ const Case kCases[] = {
 };
 
 const blp::LevelImage& Image(const Case& c, int side) {
-    static std::map<std::string, blp::LevelImage> cache;
-    const std::string name = std::string(c.image) + "-" + std::to_string(side);
-    auto it = cache.find(name);
-    if (it == cache.end()) it = cache.emplace(name, bench::LoadImage(name)).first;
-    return it->second;
+    return bench::CachedImage(std::string(c.image) + "-" + std::to_string(side));
 }
 
 const blp::EncodedImage& Encoded(const Case& c, int side) {
@@ -174,29 +172,15 @@ void BareCompress(benchmark::State& state, const Case& c, int side) {
     const blp::SaveChoice choice = blp::ChooseEncoding(c.compressionKind, c.alphaSetting);
     const int flags = blp::DxtFlagsFor(choice.alphaDepth, choice.alphaType);
     const std::vector<blp::LevelImage> levels = blp::BuildMipChain(Image(c, side));
-    float perceptual[3] = {0.2126f, 0.7152f, 0.0722f};
     for (auto _ : state) {
-        for (const blp::LevelImage& level : levels) {
-            std::vector<uint8_t> blocks(
-                size_t(squish::GetStorageRequirements(level.width, level.height, flags)));
-            squish::CompressImage(level.pixels.data(), level.width, level.height, blocks.data(),
-                                  flags, perceptual);
-            benchmark::DoNotOptimize(blocks.data());
-        }
+        for (const blp::LevelImage& level : levels)
+            benchmark::DoNotOptimize(blp::CompressDxtBlocks(level, flags));
     }
     SetPixelRate(state, side);
 }
 
-void Write(intptr_t fork, const uint8_t* bytes, uint32_t count) {
-    uint32_t done = count;
-    if (WriteDataFork(fork, &done, bytes) != noErr || done != count)
-        throw std::runtime_error("write failed");
-}
-
 void PayloadWrites(benchmark::State& state, const Case& c, int side, uint32_t piece) {
     const blp::EncodedImage& image = Encoded(c, side);
-    uint8_t header[blp::kHeaderSize];
-    blp::PackHeader(image.header, header);
     testhost::TestHost host; // for its temporary file
     leanhost::UsePlatformFile();
     const intptr_t fork = host.fd;
@@ -204,16 +188,7 @@ void PayloadWrites(benchmark::State& state, const Case& c, int side, uint32_t pi
     for (auto _ : state) {
         if (ftruncate(host.fd, 0) != 0 || SeekDataFork(fork, 0) != noErr)
             throw std::runtime_error("cannot rewind");
-        Write(fork, header, blp::kHeaderSize);
-        Write(fork, image.paletteBlock.data(), uint32_t(image.paletteBlock.size()));
-        calls = 2;
-        for (const std::vector<uint8_t>& payload : image.payloads) {
-            for (size_t at = 0; at < payload.size(); at += piece) {
-                Write(fork, payload.data() + at,
-                      uint32_t(std::min<size_t>(piece, payload.size() - at)));
-                ++calls;
-            }
-        }
+        calls = bench::WriteInPieces(fork, image, piece);
     }
     state.counters["calls"] = double(calls);
     state.counters["ns/call"] =

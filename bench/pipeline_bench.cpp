@@ -22,17 +22,11 @@
 
 namespace {
 
-const blp::LevelImage& Image(const std::string& name) {
-    static std::map<std::string, blp::LevelImage> cache;
-    auto it = cache.find(name);
-    if (it == cache.end()) it = cache.emplace(name, bench::LoadImage(name)).first;
-    return it->second;
-}
-
 const std::vector<blp::LevelImage>& Chain(const std::string& name) {
     static std::map<std::string, std::vector<blp::LevelImage>> cache;
     auto it = cache.find(name);
-    if (it == cache.end()) it = cache.emplace(name, blp::BuildMipChain(Image(name))).first;
+    if (it == cache.end())
+        it = cache.emplace(name, blp::BuildMipChain(bench::CachedImage(name))).first;
     return it->second;
 }
 
@@ -50,7 +44,7 @@ void SetRate(benchmark::State& state, size_t pixels) {
 }
 
 void BM_MipChain(benchmark::State& state) {
-    const blp::LevelImage& image = Image(Name("alpha", state.range(0)));
+    const blp::LevelImage& image = bench::CachedImage(Name("alpha", state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(blp::BuildMipChain(image));
     SetRate(state, Pixels(image));
@@ -58,7 +52,7 @@ void BM_MipChain(benchmark::State& state) {
 BENCHMARK(BM_MipChain)->Name("MipChain")->UseRealTime()->Arg(1024)->Arg(4096);
 
 void BM_MakePalette(benchmark::State& state) {
-    const blp::LevelImage& image = Image(Name("photo", state.range(0)));
+    const blp::LevelImage& image = bench::CachedImage(Name("photo", state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(blp::MakePalette(image));
     SetRate(state, Pixels(image));
@@ -86,7 +80,7 @@ BENCHMARK_CAPTURE(MapChain, exhaustive, true)
     ->Arg(2048);
 
 void BM_EncodePaletteLevel(benchmark::State& state) {
-    const blp::LevelImage& image = Image("alpha-2048");
+    const blp::LevelImage& image = bench::CachedImage("alpha-2048");
     const blp::Palette palette = blp::MakePalette(image);
     for (auto _ : state)
         benchmark::DoNotOptimize(blp::EncodePaletteLevel(image, palette, int(state.range(0))));
@@ -102,7 +96,7 @@ BENCHMARK(BM_EncodePaletteLevel)
 
 // Args: alpha depth, alphaType: DXT1 opaque, DXT1 1-bit, DXT3, DXT5.
 void BM_EncodeDxtLevel(benchmark::State& state) {
-    blp::LevelImage level = Image(state.range(0) == 0 ? "photo-2048" : "alpha-2048");
+    blp::LevelImage level = bench::CachedImage(state.range(0) == 0 ? "photo-2048" : "alpha-2048");
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             blp::EncodeDxtLevel(level, int(state.range(0)), uint8_t(state.range(1))));
@@ -118,7 +112,7 @@ BENCHMARK(BM_EncodeDxtLevel)
     ->Args({8, 7});
 
 void BM_EncodeBgraLevel(benchmark::State& state) {
-    const blp::LevelImage& image = Image("alpha-2048");
+    const blp::LevelImage& image = bench::CachedImage("alpha-2048");
     for (auto _ : state)
         benchmark::DoNotOptimize(blp::EncodeBgraLevel(image, 8));
     SetRate(state, Pixels(image));

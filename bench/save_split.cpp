@@ -10,8 +10,7 @@
 #include "BLP/Encode.h"
 #include "BLP/Header.h"
 #include "BenchImages.h"
-#include "DataFork.h"
-#include "PIErrors.h"
+#include "PieceWrites.h"
 
 #include <chrono>
 #include <cstdio>
@@ -57,26 +56,10 @@ void CloseFork(intptr_t fork) {
 }
 #endif
 
-void Write(intptr_t fork, const uint8_t* bytes, uint32_t count) {
-    uint32_t done = count;
-    if (WriteDataFork(fork, &done, bytes) != noErr || done != count)
-        throw std::runtime_error("write failed");
-}
-
 // Returns the number of write calls.
 uint64_t WriteFile(const blp::EncodedImage& image, const std::string& path, size_t piece) {
     const intptr_t fork = CreateFork(path);
-    uint8_t header[blp::kHeaderSize];
-    blp::PackHeader(image.header, header);
-    Write(fork, header, blp::kHeaderSize);
-    Write(fork, image.paletteBlock.data(), uint32_t(image.paletteBlock.size()));
-    uint64_t calls = 2;
-    for (const std::vector<uint8_t>& payload : image.payloads) {
-        for (size_t at = 0; at < payload.size(); at += piece, ++calls) {
-            const size_t count = payload.size() - at < piece ? payload.size() - at : piece;
-            Write(fork, payload.data() + at, uint32_t(count));
-        }
-    }
+    const uint64_t calls = bench::WriteInPieces(fork, image, piece);
     CloseFork(fork);
     return calls;
 }

@@ -62,15 +62,10 @@ std::vector<uint8_t> EncodePaletteLevel(const LevelImage& level, const Palette& 
     return payload;
 }
 
-std::vector<uint8_t> EncodeDxtLevel(LevelImage& level, int depth, uint8_t alphaType) {
+std::vector<uint8_t> CompressDxtBlocks(const LevelImage& level, int flags) {
     // libsquish addresses pixels and blocks with int arithmetic.
     if (level.pixels.size() > size_t(std::numeric_limits<int>::max())) {
         throw std::length_error("EncodeDxtLevel: level too large for the DXT compressor");
-    }
-    const int flags = DxtFlagsFor(static_cast<uint8_t>(depth), alphaType);
-    if (depth == 0) {
-        for (size_t i = 0; i < PixelCount(level); ++i)
-            level.pixels[i * 4 + 3] = 255;
     }
     // libsquish 1.15 weighs the colour channels uniformly when given no metric; its documented
     // perceptual weights are passed so that the cluster fit judges colour as the eye does.
@@ -80,6 +75,14 @@ std::vector<uint8_t> EncodeDxtLevel(LevelImage& level, int depth, uint8_t alphaT
     squish::CompressImage(level.pixels.data(), level.width, level.height, blocks.data(), flags,
                           perceptual);
     return blocks;
+}
+
+std::vector<uint8_t> EncodeDxtLevel(LevelImage& level, int depth, uint8_t alphaType) {
+    if (depth == 0) {
+        for (size_t i = 0; i < PixelCount(level); ++i)
+            level.pixels[i * 4 + 3] = 255;
+    }
+    return CompressDxtBlocks(level, DxtFlagsFor(static_cast<uint8_t>(depth), alphaType));
 }
 
 std::vector<uint8_t> EncodeBgraLevel(const LevelImage& level, int depth) {

@@ -14,5 +14,8 @@ std::vector<uint8_t> EncodePaletteLevel(const LevelImage& level, const Palette& 
 // throw std::length_error: libsquish addresses them with int.
 std::vector<uint8_t> EncodeDxtLevel(LevelImage& level, int depth, uint8_t alphaType);
 std::vector<uint8_t> EncodeBgraLevel(const LevelImage& level, int depth);
+// libsquish's blocks for one level with these format flags and the writer's colour metric, as
+// they are (EncodeDxtLevel adds the choice of flags and the opaque alpha).
+std::vector<uint8_t> CompressDxtBlocks(const LevelImage& level, int flags);
 
 } // namespace blp
