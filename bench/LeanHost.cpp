@@ -1,7 +1,6 @@
 #include "LeanHost.h"
 
 #include "DataFork.h"
-#include "PluginGlobals.h"
 #include "SaveOptions.h"
 
 #include <cstring>
@@ -12,12 +11,11 @@
 namespace leanhost {
 namespace {
 
-testhost::TestHost* gLeanHost = nullptr;
 Rows gRows = Rows::Copy;
 
 // One memcpy per row; the plug-in always exchanges interleaved 8-bit rows.
 OSErr LeanAdvanceState() {
-    testhost::TestHost& host = *gLeanHost;
+    testhost::TestHost& host = testhost::CurrentHost();
     FormatRecord& r = host.record;
     if (!r.data || gRows == Rows::Discard) return noErr;
     const VRect rect = r.theRect32;
@@ -37,6 +35,11 @@ OSErr LeanAdvanceState() {
     return noErr;
 }
 
+void UseLeanRows(testhost::TestHost& host, Rows rows) {
+    host.advanceState = LeanAdvanceState;
+    gRows = rows;
+}
+
 } // namespace
 
 void UsePlatformFile() {
@@ -51,47 +54,31 @@ void UseFile(testhost::TestHost& host, const std::string& path, bool create) {
     host.record.dataFork = fd;
 }
 
-int16_t Call(testhost::TestHost& host, int16_t selector, Rows rows) {
-    gLeanHost = &host;
-    gRows = rows;
-    host.result = 0;
-    host.record.advanceState = LeanAdvanceState;
-    host.record.HostSupports32BitCoordinates = 1;
-    host.record.dataFork = host.fd;
-    PluginMain(selector, &host.record, &host.dataSlot, &host.result);
-    return host.result;
-}
-
 int16_t Open(testhost::TestHost& host, Rows rows, bool wholeOpen) {
     if (lseek(host.fd, 0, SEEK_SET) != 0) throw std::runtime_error("lseek");
+    UseLeanRows(host, rows);
     if (wholeOpen) {
         for (int16_t selector : {formatSelectorFilterFile, formatSelectorReadPrepare})
-            if (Call(host, selector)) return host.result;
+            if (host.Step(selector)) return host.result;
     }
-    if (Call(host, formatSelectorReadStart)) return host.result;
-    const VPoint size = host.record.imageSize32;
-    host.receivedPlanes = host.record.planes;
-    host.received.resize(size_t(size.v) * size_t(size.h) * size_t(host.receivedPlanes));
-    host.phase = testhost::Phase::Read;
-    Call(host, formatSelectorReadContinue, rows);
-    host.phase = testhost::Phase::Other;
-    if (host.result || !wholeOpen) return host.result;
-    return Call(host, formatSelectorReadFinish);
+    // Unlike TestHost::Open, `received` is not cleared: the host reuses its image.
+    for (int16_t selector : {formatSelectorReadStart, formatSelectorReadContinue})
+        if (host.Step(selector)) return host.result;
+    if (!wholeOpen) return noErr;
+    return host.Step(formatSelectorReadFinish);
 }
 
 int16_t Save(testhost::TestHost& host, int32_t compressionKind, int32_t alphaSetting) {
     if (ftruncate(host.fd, 0) != 0) throw std::runtime_error("ftruncate");
-    if (Call(host, formatSelectorOptionsPrepare)) return host.result;
+    UseLeanRows(host, Rows::Copy);
+    if (host.Step(formatSelectorOptionsPrepare)) return host.result;
     gSaveOptions = {compressionKind, alphaSetting};
     for (int16_t selector :
-         {formatSelectorEstimatePrepare, formatSelectorEstimateStart, formatSelectorWritePrepare}) {
-        if (Call(host, selector)) return host.result;
+         {formatSelectorEstimatePrepare, formatSelectorEstimateStart, formatSelectorWritePrepare,
+          formatSelectorWriteStart, formatSelectorWriteFinish}) {
+        if (host.Step(selector)) return host.result;
     }
-    host.phase = testhost::Phase::Write;
-    Call(host, formatSelectorWriteStart);
-    host.phase = testhost::Phase::Other;
-    if (host.result) return host.result;
-    return Call(host, formatSelectorWriteFinish);
+    return noErr;
 }
 
 } // namespace leanhost

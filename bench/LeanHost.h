@@ -1,8 +1,8 @@
 #pragma once
-// Drives PluginMain through a TestHost the way a production host would be timed: each row is
-// exchanged with one memcpy, and the file goes straight to the platform's descriptor calls.
-// The TestHost's own advanceState (a checked per-byte copy) and its counting file operations
-// are test instruments whose cost would otherwise be charged to the plug-in.
+// Drives PluginMain through a TestHost's steps the way a production host would be timed: each
+// row is exchanged with one memcpy, and the file goes straight to the platform's descriptor
+// calls. The TestHost's own advanceState (a checked per-byte copy) and its counting file
+// operations are test instruments whose cost would otherwise be charged to the plug-in.
 #include "TestHost.h"
 
 #include <cstdint>
@@ -19,8 +19,6 @@ void UsePlatformFile();
 
 // Points the host's dataFork at `path` (opened read-write, created when `create`).
 void UseFile(testhost::TestHost& host, const std::string& path, bool create);
-
-int16_t Call(testhost::TestHost& host, int16_t selector, Rows rows = Rows::Copy);
 
 // The file behind dataFork must already hold the BLP2 bytes. Runs ReadStart and
 // ReadContinue (FilterFile, ReadPrepare and ReadFinish too when `wholeOpen`).

@@ -45,11 +45,6 @@ bool IsReaderResult(int16_t result) {
     }
 }
 
-// The handles the plug-in made itself: all but the descriptors, which the host makes.
-size_t PluginHandles(const testhost::TestHost& host) {
-    return host.handles.size() - host.descriptorKeys.size();
-}
-
 void OpenAndCheck(testhost::TestHost& host, const std::vector<uint8_t>& file) {
     const int advancesBefore = host.log.advanceStateCalls;
     const int16_t result = host.Open(file);
@@ -57,7 +52,7 @@ void OpenAndCheck(testhost::TestHost& host, const std::vector<uint8_t>& file) {
     Require(IsReaderResult(result), "an open ended with a code the reader never gives");
     Require(host.SuitesHeld() == 0, "suites still held after the open");
     Require(host.LiveBuffers() == 0, "a row buffer was not given back");
-    Require(PluginHandles(host) == 1, "a handle besides the private block is alive");
+    Require(host.LiveHandles() == 1, "a handle besides the private block is alive");
     Require(host.record.data == nullptr, "data still points at a row buffer");
     Require(host.log.writes == 0, "the reader wrote to the file");
     if (result != noErr) return;

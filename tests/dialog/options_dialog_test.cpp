@@ -269,9 +269,7 @@ TEST_F(OptionsDialog, TheConfirmedChoiceReachesTheWrittenFile) {
     for (int16_t selector :
          {formatSelectorEstimatePrepare, formatSelectorEstimateStart, formatSelectorWritePrepare,
           formatSelectorWriteStart, formatSelectorWriteFinish}) {
-        host.phase =
-            selector == formatSelectorWriteStart ? testhost::Phase::Write : testhost::Phase::Other;
-        ASSERT_EQ(host.Call(selector), 0) << "selector " << selector;
+        ASSERT_EQ(host.Step(selector), 0) << "selector " << selector;
     }
     const std::vector<uint8_t> file = host.FileBytes();
     ASSERT_GE(file.size(), 148u);

@@ -19,7 +19,6 @@
 
 using testhost::HostFaults;
 using testhost::HostLog;
-using testhost::Phase;
 using testhost::TestHost;
 
 namespace {
@@ -175,18 +174,9 @@ Outcome RunOperation(TestHost& host, const Operation& op) {
     host.received.clear();
     Outcome outcome;
     for (int16_t selector : op.selectors) {
-        if (selector == formatSelectorReadContinue) {
-            // The host takes the rows into an image of the size ReadStart described.
-            const VPoint size = host.ImageSize();
-            host.received.assign(size_t(size.v) * size_t(size.h) * size_t(host.record.planes), 0);
-        }
-        host.phase = selector == formatSelectorReadContinue ? Phase::Read
-                     : selector == formatSelectorWriteStart ? Phase::Write
-                                                            : Phase::Other;
         outcome.selector = selector;
         outcome.releasedBefore = host.log.released.size();
-        outcome.result = host.Call(selector);
-        host.phase = Phase::Other;
+        outcome.result = host.Step(selector);
         if (outcome.result != noErr) break;
     }
     return outcome;
@@ -197,22 +187,17 @@ std::vector<uint8_t> Product(const TestHost& host, const Operation& op) {
     return op.saves ? host.FileBytes() : host.received;
 }
 
-// Handles the plug-in made itself: every live one but the host's descriptors.
-std::vector<Handle> PluginHandles(const TestHost& host) {
-    std::vector<Handle> handles;
-    for (const auto& [handle, bytes] : host.handles)
-        if (!host.descriptorKeys.count(handle)) handles.push_back(handle);
-    return handles;
-}
-
 void ExpectNothingHeld(const TestHost& host) {
     EXPECT_EQ(host.SuitesHeld(), 0) << "suites still acquired";
     EXPECT_EQ(host.LiveBuffers(), 0) << "a buffer was not given back";
     EXPECT_EQ(host.record.data, nullptr) << "data still points at a buffer";
     // Only the private block may stay, and it is never disposed.
-    std::vector<Handle> expected;
-    if (host.dataSlot) expected.push_back(reinterpret_cast<Handle>(host.dataSlot));
-    EXPECT_EQ(PluginHandles(host), expected) << "a handle besides the private block is alive";
+    EXPECT_EQ(host.LiveHandles(), host.dataSlot ? 1 : 0)
+        << "a handle besides the private block is alive";
+    if (host.dataSlot) {
+        EXPECT_EQ(host.pluginHandles.count(reinterpret_cast<Handle>(host.dataSlot)), 1u)
+            << "the private block was disposed";
+    }
 }
 
 void ExpectNothingWrittenAfterFailure(const TestHost& host, const Operation& op,

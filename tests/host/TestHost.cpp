@@ -20,26 +20,20 @@ VRect HostRect(const FormatRecord& r) {
 }
 
 // --- handle suite ---
+// Every handle, the host's own (descriptors, image resources) and the plug-in's.
 Handle NewHandle(int32_t size) {
-    TestHost& h = CurrentHost();
-    h.log.handleNew++;
-    if (h.faults.handleNewFailures > 0) {
-        h.faults.handleNewFailures--;
-        return nullptr;
-    }
     Handle handle = reinterpret_cast<Handle>(new char);
-    h.handles[handle].assign(static_cast<size_t>(size), '\x5a');
+    CurrentHost().handles[handle].assign(static_cast<size_t>(size), '\x5a');
     return handle;
 }
 
 // The suite's New: the plug-in's own requests, which a fault may refuse by index.
 Handle PluginNewHandle(int32_t size) {
     TestHost& h = CurrentHost();
-    if (h.log.handleNew == h.faults.handleNewFailsAt) {
-        h.log.handleNew++;
-        return nullptr;
-    }
-    return NewHandle(size);
+    if (h.log.handleNew++ == h.faults.handleNewFailsAt) return nullptr;
+    Handle handle = NewHandle(size);
+    h.pluginHandles.insert(handle);
+    return handle;
 }
 
 void DisposeHandle(Handle handle) {
@@ -48,6 +42,7 @@ void DisposeHandle(Handle handle) {
     auto it = h.handles.find(handle);
     if (it == h.handles.end()) throw std::logic_error("Dispose of a handle the host never made");
     if (h.descriptorKeys.erase(handle)) h.descriptorsDisposed++;
+    h.pluginHandles.erase(handle);
     h.handles.erase(it);
     delete reinterpret_cast<char*>(handle);
 }
@@ -68,10 +63,6 @@ void SetLock(Handle handle, Boolean lock, Ptr* address, Boolean* oldLock) {
 Ptr NewBuffer(uint32_t* requestedSize, uint32_t minimumSize) {
     TestHost& h = CurrentHost();
     if (h.log.bufferNew++ == h.faults.bufferNewFailsAt) return nullptr;
-    if (h.faults.bufferNewFailures > 0) {
-        h.faults.bufferNewFailures--;
-        return nullptr;
-    }
     uint32_t size = *requestedSize < minimumSize ? minimumSize : *requestedSize;
     std::vector<char> storage(size ? size : 1, '\x5a');
     Ptr p = storage.data();
@@ -198,10 +189,8 @@ PIWriteDescriptor OpenWrite() {
 }
 OSErr CloseWrite(PIWriteDescriptor token, PIDescriptorHandle* newDescriptor) {
     delete reinterpret_cast<int*>(token);
-    TestHost& h = CurrentHost();
     *newDescriptor = NewHandle(0);
-    h.log.handleNew--; // made by the host itself, not asked for by the plug-in
-    h.descriptorKeys[*newDescriptor] = {};
+    CurrentHost().descriptorKeys[*newDescriptor] = {};
     return 0;
 }
 
@@ -303,7 +292,8 @@ void TestHost::Wire() {
 
     record.abortProc = TestAbort;
     record.progressProc = Progress;
-    record.advanceState = AdvanceState;
+    advanceState = AdvanceState;
+    record.advanceState = advanceState;
     record.resourceProcs = &resourceProcs_;
     record.descriptorParameters = &descriptorParameters_;
     record.plugInRef = reinterpret_cast<SPPluginRef>(this);
@@ -316,7 +306,7 @@ void TestHost::Wire() {
 int16_t TestHost::Call(int16_t selector, bool keepResult) {
     if (!keepResult) result = 0;
     record.resourceProcs = faults.noResourceProcs ? nullptr : &resourceProcs_;
-    record.advanceState = faults.noAdvanceState ? nullptr : AdvanceState;
+    record.advanceState = faults.noAdvanceState ? nullptr : advanceState;
     record.descriptorParameters = descriptorProcs ? &descriptorParameters_ : nullptr;
     record.HostSupports32BitCoordinates = use32BitCoordinates ? 1 : 0;
     record.dataFork = fd;
@@ -352,22 +342,30 @@ VPoint TestHost::ImageSize() const {
     return {record.imageSize.v, record.imageSize.h};
 }
 
+int16_t TestHost::Step(int16_t selector, bool keepResult) {
+    if (selector == formatSelectorReadContinue) {
+        VPoint size = ImageSize();
+        receivedPlanes = record.planes;
+        received.resize(size_t(size.v) * size_t(size.h) * size_t(receivedPlanes));
+    }
+    phase = selector == formatSelectorReadContinue ? Phase::Read
+            : selector == formatSelectorWriteStart ? Phase::Write
+                                                   : Phase::Other;
+    Call(selector, keepResult);
+    phase = Phase::Other;
+    if (selector == formatSelectorReadStart) recordAfterReadStart = record;
+    return result;
+}
+
 int16_t TestHost::Open(const std::vector<uint8_t>& file) {
     SetFile(file);
     received.clear();
     for (int16_t selector :
-         {formatSelectorFilterFile, formatSelectorReadPrepare, formatSelectorReadStart}) {
-        if (Call(selector)) return result;
+         {formatSelectorFilterFile, formatSelectorReadPrepare, formatSelectorReadStart,
+          formatSelectorReadContinue, formatSelectorReadFinish}) {
+        if (Step(selector)) return result;
     }
-    VPoint size = ImageSize();
-    recordAfterReadStart = record;
-    receivedPlanes = record.planes;
-    received.assign(size_t(size.v) * size_t(size.h) * size_t(receivedPlanes), 0);
-    phase = Phase::Read;
-    Call(formatSelectorReadContinue);
-    phase = Phase::Other;
-    if (result) return result;
-    return Call(formatSelectorReadFinish);
+    return noErr;
 }
 
 void TestHost::SetImageToSave(int32_t width, int32_t height, const std::vector<uint8_t>& rgba) {
@@ -381,25 +379,26 @@ void TestHost::SetImageToSave(int32_t width, int32_t height, const std::vector<u
 
 int16_t TestHost::Save(int32_t compressionKind, int32_t alphaSetting) {
     SetEmptyFile();
-    if (Call(formatSelectorOptionsPrepare)) return result;
+    if (Step(formatSelectorOptionsPrepare)) return result;
     // What an options dialog confirmed with OK leaves behind.
     gSaveOptions = {compressionKind, alphaSetting};
-    for (int16_t selector : {formatSelectorEstimatePrepare, formatSelectorEstimateStart,
-                             formatSelectorWritePrepare}) {
-        if (Call(selector)) return result;
+    for (int16_t selector :
+         {formatSelectorEstimatePrepare, formatSelectorEstimateStart, formatSelectorWritePrepare,
+          formatSelectorWriteStart, formatSelectorWriteFinish}) {
+        if (Step(selector)) return result;
     }
-    phase = Phase::Write;
-    Call(formatSelectorWriteStart);
-    phase = Phase::Other;
-    if (result) return result;
-    return Call(formatSelectorWriteFinish);
+    return noErr;
 }
 
 void TestHost::GiveDescriptor(const std::vector<DescriptorKeyID>& keys) {
     Handle h = NewHandle(0);
-    log.handleNew--; // the host's own
     descriptorKeys[h] = keys;
     descriptorParameters_.descriptor = h;
+}
+
+void TestHost::LendImageResources(int32_t size) {
+    record.imageRsrcData = NewHandle(size);
+    record.imageRsrcSize = size;
 }
 
 bool TestHost::HoldsEmptyDescriptor() const {
@@ -408,7 +407,7 @@ bool TestHost::HoldsEmptyDescriptor() const {
 }
 
 int TestHost::LiveHandles() const {
-    return log.handleNew - log.handleDispose;
+    return static_cast<int>(pluginHandles.size());
 }
 int TestHost::LiveBuffers() const {
     return static_cast<int>(buffers.size());

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,6 @@ namespace testhost {
 struct HostFaults {
     bool noResourceProcs = false;
     bool noAdvanceState = false;
-    int handleNewFailures = 0; // the next N Handle New calls return null
-    int bufferNewFailures = 0; // the next N Buffer New calls return null
     int handleNewFailsAt = -1; // index among the plug-in's Handle New calls
     int bufferNewFailsAt = -1;
     int acquireFailsAt = -1; // index among AcquireSuite calls; refused with the error below
@@ -43,8 +42,8 @@ struct SuiteCall {
 struct HostLog {
     std::vector<SuiteCall> acquired;
     std::vector<SuiteCall> released;
-    int handleNew = 0;
-    int handleDispose = 0;
+    int handleNew = 0;     // the plug-in's New calls, refused ones included
+    int handleDispose = 0; // the plug-in's Dispose calls, of host-made handles too
     int bufferNew = 0;
     int bufferDispose = 0;
     int lockCalls = 0;
@@ -83,19 +82,28 @@ class TestHost {
     // Calls PluginMain with the record (or the AboutRecord for selector 0). The result
     // word is reset to 0 first unless `keepResult` is set.
     int16_t Call(int16_t selector, bool keepResult = false);
+    // One call of an open or a save as the host makes it: before ReadContinue `received` is
+    // sized as ReadStart described the image, during ReadContinue and WriteStart
+    // advanceState exchanges rows with `received` and `imageToSave`, and after ReadStart
+    // the record is kept in `recordAfterReadStart`. `received` is resized, not cleared:
+    // Open clears it first, so that rows never delivered stay 0.
+    int16_t Step(int16_t selector, bool keepResult = false);
+    // What Call puts in record.advanceState (none under faults.noAdvanceState): the host's
+    // own checked exchange unless replaced.
+    AdvanceStateProc advanceState = nullptr;
 
     // The file behind dataFork.
     void SetFile(const std::vector<uint8_t>& bytes);
     void SetEmptyFile();
     std::vector<uint8_t> FileBytes() const;
 
-    // Open: FilterFile, ReadPrepare, ReadStart, ReadContinue, ReadFinish; stops at the
-    // first non-zero result, which it returns.
+    // Open: steps FilterFile, ReadPrepare, ReadStart, ReadContinue, ReadFinish; stops at
+    // the first non-zero result, which it returns.
     int16_t Open(const std::vector<uint8_t>& file);
     // The image received through advanceState on open: rows x columns x planes.
     std::vector<uint8_t> received;
     int receivedPlanes = 0;
-    FormatRecord recordAfterReadStart{}; // what ReadStart of the last Open left in the record
+    FormatRecord recordAfterReadStart{}; // what the last ReadStart left in the record
     VPoint ImageSize() const;
 
     // Save: the image the host hands over (RGBA, 4 bytes per pixel), then OptionsPrepare,
@@ -108,18 +116,22 @@ class TestHost {
 
     // Descriptor the host passes on open (keys it holds), and what the plug-in left.
     void GiveDescriptor(const std::vector<DescriptorKeyID>& keys);
+    // Image resources the host hands in, as it may before ReadStart; a handle of its own
+    // that the plug-in is to dispose of.
+    void LendImageResources(int32_t size);
     bool descriptorProcs = true;
     int descriptorsDisposed = 0;
     bool HoldsEmptyDescriptor() const;
 
-    int LiveHandles() const;
+    int LiveHandles() const; // made by the plug-in's New and not disposed
     int LiveBuffers() const;
     int SuitesHeld() const; // acquired minus released, per name
 
     Phase phase = Phase::Other;
 
     // Host-side state behind the procedures (public for the C callbacks).
-    std::map<Handle, std::vector<char>> handles;
+    std::map<Handle, std::vector<char>> handles; // every live one, the host's own too
+    std::set<Handle> pluginHandles;              // the live ones the plug-in made
     std::map<Handle, std::vector<DescriptorKeyID>> descriptorKeys;
     std::map<Ptr, std::vector<char>> buffers;
     int fd = -1;

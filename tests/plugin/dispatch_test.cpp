@@ -69,7 +69,7 @@ TEST(Dispatch, InsufficientHostIsRefusedBeforeAnythingElse) {
 
 TEST(Dispatch, FailedBlockCreationReportsNoMemoryAndRetriesNextCall) {
     TestHost host;
-    host.faults.handleNewFailures = 1;
+    host.faults.handleNewFailsAt = 0;
     EXPECT_EQ(host.Call(formatSelectorOptionsPrepare), memFullErr);
     EXPECT_EQ(host.dataSlot, 0);
     EXPECT_EQ(host.record.maxData, 0) << "untouched";

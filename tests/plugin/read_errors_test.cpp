@@ -61,14 +61,8 @@ Outcome RunOpen(TestHost& host, const Bytes& file) {
     for (int16_t selector :
          {formatSelectorFilterFile, formatSelectorReadPrepare, formatSelectorReadStart,
           formatSelectorReadContinue, formatSelectorReadFinish}) {
-        if (selector == formatSelectorReadStart) {
-            const void* suite = nullptr;
-            host.record.sSPBasic->AcquireSuite(kPSHandleSuite, kPSHandleSuiteVersion2, &suite);
-            host.record.imageRsrcData = static_cast<const PSHandleSuite2*>(suite)->New(8);
-            host.record.imageRsrcSize = 8;
-            host.record.sSPBasic->ReleaseSuite(kPSHandleSuite, kPSHandleSuiteVersion2);
-        }
-        if (host.Call(selector)) return {selector, host.result};
+        if (selector == formatSelectorReadStart) host.LendImageResources(8);
+        if (host.Step(selector)) return {selector, host.result};
     }
     return {};
 }
@@ -183,7 +177,7 @@ const std::vector<ErrorCase>& ErrorTable() {
              h.faults.advanceStateError = kHostRowError;
          },
          cont, kHostRowError},
-        {"no row buffer", tenRows, [](TestHost& h) { h.faults.bufferNewFailures = 1; }, cont,
+        {"no row buffer", tenRows, [](TestHost& h) { h.faults.bufferNewFailsAt = 0; }, cont,
          memFullErr},
     };
     return cases;
@@ -245,7 +239,7 @@ TEST(ReadErrors, AdvanceStateFailureEndsTheRowsAfterThatRowsProgress) {
 
 TEST(ReadErrors, NoRowBufferDeliversNothing) {
     TestHost host;
-    host.faults.bufferNewFailures = 1;
+    host.faults.bufferNewFailsAt = 0;
     EXPECT_EQ(host.Open(TenRows().Build()), memFullErr);
     EXPECT_EQ(host.log.advanceStateCalls, 0);
     EXPECT_TRUE(host.log.progress.empty());

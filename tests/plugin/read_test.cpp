@@ -201,13 +201,11 @@ TEST(Read, ImageResourcesAreReleased) {
         const TestImage image = readfix::PaletteImage(8, 2, 2, 4);
         host.SetFile(image.Build());
         ASSERT_EQ(host.Call(formatSelectorReadStart), 0);
-        const void* suite = nullptr;
-        ASSERT_EQ(host.record.sSPBasic->AcquireSuite(kPSHandleSuite, 2, &suite), 0);
-        host.record.imageRsrcData = static_cast<const PSHandleSuite2*>(suite)->New(16);
-        host.record.imageRsrcSize = 16;
+        host.LendImageResources(16);
         EXPECT_EQ(host.Call(selector), 0);
         EXPECT_EQ(host.record.imageRsrcData, nullptr) << selector;
         EXPECT_EQ(host.record.imageRsrcSize, 0);
+        EXPECT_EQ(host.log.handleDispose, 1) << "the lent handle is disposed";
         EXPECT_EQ(host.LiveHandles(), 1) << "only the private block";
     }
 }

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-using testhost::Phase;
 using testhost::TestHost;
 
 namespace {
@@ -27,10 +26,7 @@ std::vector<uint8_t> Pattern(int32_t width, int32_t height) {
 
 int16_t CallWriteStart(TestHost& host, const SaveOptions& options, bool keepResult = false) {
     gSaveOptions = options;
-    host.phase = Phase::Write;
-    host.Call(formatSelectorWriteStart, keepResult);
-    host.phase = Phase::Other;
-    return host.result;
+    return host.Step(formatSelectorWriteStart, keepResult);
 }
 
 } // namespace
@@ -45,7 +41,7 @@ TEST(WriteFaults, FailuresBeforeTheFirstWriteLeaveTheFileEmpty) {
     };
     const Case cases[] = {
         {"seek fails", [](TestHost& h) { h.faults.failSeekAt = 0; }, writErr, 1, 0, 0, 0, 0},
-        {"no row buffer", [](TestHost& h) { h.faults.bufferNewFailures = 1; }, memFullErr, 1, 1, 0,
+        {"no row buffer", [](TestHost& h) { h.faults.bufferNewFailsAt = 0; }, memFullErr, 1, 1, 0,
          0, 0},
         {"buffer suite unavailable",
          [](TestHost& h) { h.faults.unavailableSuite = kPSBufferSuite; }, -1, 1, 0, 0, 0, 0},

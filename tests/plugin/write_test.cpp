@@ -11,7 +11,6 @@
 #include <unistd.h>
 #include <vector>
 
-using testhost::Phase;
 using testhost::TestHost;
 
 namespace {
@@ -94,10 +93,7 @@ uint32_t LevelLength(const Choice& c, uint32_t w, uint32_t h) {
 // WriteStart alone, as a host that went straight to it would call it.
 int16_t CallWriteStart(TestHost& host, const SaveOptions& options) {
     gSaveOptions = options;
-    host.phase = Phase::Write;
-    host.Call(formatSelectorWriteStart);
-    host.phase = Phase::Other;
-    return host.result;
+    return host.Step(formatSelectorWriteStart);
 }
 
 } // namespace
