@@ -54,9 +54,8 @@ struct Case {
     int32_t kind, alpha;
     const char* name;
     AlphaRule alphaRule;
-    bool exactColour;
     // Bounds on the colour channels (max and mean absolute error), and on alpha where it is
-    // lossy.
+    // lossy; 0 means exact.
     int maxColourError;
     double meanColourError;
     int maxAlphaError;
@@ -67,19 +66,19 @@ struct Case {
 // two colours between them on ramps of 4 per pixel; DXT3 keeps alpha in 4 bits rounded
 // (at most 17 / 2 off), DXT5 interpolates 8 levels between two end points per block.
 const Case kCases[] = {
-    {0, 0, "indexed, no alpha", AlphaRule::None, false, 8, 4.5, 0},
-    {0, 1, "indexed, 1-bit alpha", AlphaRule::OneBit, false, 8, 4.5, 0},
-    {0, 2, "indexed, 4-bit alpha", AlphaRule::FourBitFloor, false, 8, 4.5, 0},
-    {0, 3, "indexed, 8-bit alpha", AlphaRule::Exact, false, 8, 4.5, 0},
-    {1, 0, "DXT1, no alpha", AlphaRule::None, false, 12, 3.5, 0},
-    {1, 1, "DXT1, 1-bit alpha", AlphaRule::OneBit, false, 12, 3.5, 0},
-    {1, 2, "DXT3, 4-bit alpha", AlphaRule::Lossy, false, 12, 3.5, 8},
-    {1, 3, "DXT3, 8-bit alpha setting", AlphaRule::Lossy, false, 12, 3.5, 8},
-    {2, 0, "DXT5", AlphaRule::Lossy, false, 12, 3.5, 4},
-    {3, 0, "uncompressed, no alpha", AlphaRule::None, true, 0, 0.0, 0},
-    {3, 1, "uncompressed, 1-bit setting", AlphaRule::None, true, 0, 0.0, 0},
-    {3, 2, "uncompressed, 4-bit setting", AlphaRule::None, true, 0, 0.0, 0},
-    {3, 3, "uncompressed, 8-bit alpha", AlphaRule::Exact, true, 0, 0.0, 0},
+    {0, 0, "indexed, no alpha", AlphaRule::None, 8, 4.5, 0},
+    {0, 1, "indexed, 1-bit alpha", AlphaRule::OneBit, 8, 4.5, 0},
+    {0, 2, "indexed, 4-bit alpha", AlphaRule::FourBitFloor, 8, 4.5, 0},
+    {0, 3, "indexed, 8-bit alpha", AlphaRule::Exact, 8, 4.5, 0},
+    {1, 0, "DXT1, no alpha", AlphaRule::None, 12, 3.5, 0},
+    {1, 1, "DXT1, 1-bit alpha", AlphaRule::OneBit, 12, 3.5, 0},
+    {1, 2, "DXT3, 4-bit alpha", AlphaRule::Lossy, 12, 3.5, 8},
+    {1, 3, "DXT3, 8-bit alpha setting", AlphaRule::Lossy, 12, 3.5, 8},
+    {2, 0, "DXT5", AlphaRule::Lossy, 12, 3.5, 4},
+    {3, 0, "uncompressed, no alpha", AlphaRule::None, 0, 0.0, 0},
+    {3, 1, "uncompressed, 1-bit setting", AlphaRule::None, 0, 0.0, 0},
+    {3, 2, "uncompressed, 4-bit setting", AlphaRule::None, 0, 0.0, 0},
+    {3, 3, "uncompressed, 8-bit alpha", AlphaRule::Exact, 0, 0.0, 0},
 };
 
 struct ErrorFigures {
@@ -132,13 +131,11 @@ TEST(RoundTrip, EveryChoiceComesBackExactOrWithinItsBound) {
                     errors.mean[0], errors.mean[1], errors.mean[2], errors.mean[3]);
 
         for (int p = 0; p < 3; ++p) {
-            EXPECT_LE(errors.max[p], c.exactColour ? 0 : c.maxColourError) << c.name << " " << p;
-            EXPECT_LE(errors.mean[p], c.exactColour ? 0.0 : c.meanColourError)
-                << c.name << " " << p;
+            EXPECT_LE(errors.max[p], c.maxColourError) << c.name << " " << p;
+            EXPECT_LE(errors.mean[p], c.meanColourError) << c.name << " " << p;
         }
         if (planes == 4) {
-            EXPECT_LE(errors.max[3], c.alphaRule == AlphaRule::Lossy ? c.maxAlphaError : 0)
-                << c.name << ": alpha";
+            EXPECT_LE(errors.max[3], c.maxAlphaError) << c.name << ": alpha";
         }
     }
 }
