@@ -1,15 +1,13 @@
 #include "BLP/Decode.h"
 #include "BlpBuilder.h"
+#include "Samples.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -354,41 +352,6 @@ TEST(DecodeLevel, DecodesAMipLevelAtTheSizeGiven) {
               DecodeStatus::ShortLevel);
 }
 
-std::string SamplePath(const std::string& name) {
-    return std::string(BLP_SAMPLES_DIR) + "/" + name;
-}
-
-bool SamplesPresent() {
-    return std::filesystem::exists(SamplePath("README.md"));
-}
-
-Bytes ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-struct PngImage {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    Bytes rgba;
-};
-
-// Always read as RGBA: libpng would blend an alpha channel away when asked for RGB.
-bool ReadPngRgba(const std::string& path, PngImage& image) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-    png.format = PNG_FORMAT_RGBA;
-    image.rgba.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
-        png_image_free(&png);
-        return false;
-    }
-    image.width = png.width;
-    image.height = png.height;
-    return true;
-}
-
 // Largest difference over the decoded planes (RGB, or RGBA with four planes).
 int LargestDifference(const Bytes& decoded, int planes, const Bytes& rgba) {
     int largest = 0;
@@ -399,12 +362,12 @@ int LargestDifference(const Bytes& decoded, int planes, const Bytes& rgba) {
 }
 
 TEST(PublicSamples, DecodeAndMatchTheirReferenceImages) {
-    if (!SamplesPresent()) GTEST_SKIP() << "BLP samples not found in " << BLP_SAMPLES_DIR;
+    SKIP_WITHOUT_SAMPLES();
     const struct {
         const char* blp;
         const char* png; // nullptr: none shipped
         int tolerance;
-    } samples[] = {
+    } cases[] = {
         {"blp2_raw.blp", "blp2_raw.png", 0},
         {"colorPalettedMip8Blp2.blp", "color.png", 0},
         // The DXT references expand 5/6-bit colours by shifting only: up to 3 (6 with
@@ -416,9 +379,9 @@ TEST(PublicSamples, DecodeAndMatchTheirReferenceImages) {
         {"pala4.blp", nullptr, 0},
         {"pala8.blp", nullptr, 0},
     };
-    for (const auto& sample : samples) {
+    for (const auto& sample : cases) {
         SCOPED_TRACE(sample.blp);
-        const Bytes file = ReadWholeFile(SamplePath(sample.blp));
+        const Bytes file = samples::ReadWholeFile(samples::Dir() / sample.blp);
         ASSERT_GE(file.size(), blp::kHeaderSize);
         const Level0View view = OpenLevel0(file);
         ASSERT_EQ(view.levelSize, view.header.mipSizes[0]) << "level 0 runs past the file's end";
@@ -426,8 +389,8 @@ TEST(PublicSamples, DecodeAndMatchTheirReferenceImages) {
         ASSERT_EQ(Decode(view, out), DecodeStatus::Ok);
         if (sample.png == nullptr) continue;
 
-        PngImage png;
-        ASSERT_TRUE(ReadPngRgba(SamplePath(sample.png), png)) << sample.png;
+        const samples::RgbaImage png = samples::ReadPngRgba(samples::Dir() / sample.png);
+        ASSERT_FALSE(png.rgba.empty()) << sample.png;
         ASSERT_EQ(png.width, view.header.width);
         ASSERT_EQ(png.height, view.header.height);
         EXPECT_LE(LargestDifference(out, blp::DecodedPlanes(view.header), png.rgba),
@@ -436,14 +399,14 @@ TEST(PublicSamples, DecodeAndMatchTheirReferenceImages) {
 }
 
 TEST(PublicSamples, PaletteAlphaTakesTheValuesOfItsDepth) {
-    if (!SamplesPresent()) GTEST_SKIP() << "BLP samples not found in " << BLP_SAMPLES_DIR;
+    SKIP_WITHOUT_SAMPLES();
     const struct {
         const char* blp;
         int step; // every alpha is a multiple of it
-    } samples[] = {{"pala1.blp", 255}, {"pala4.blp", 17}, {"pala8.blp", 1}};
-    for (const auto& sample : samples) {
+    } cases[] = {{"pala1.blp", 255}, {"pala4.blp", 17}, {"pala8.blp", 1}};
+    for (const auto& sample : cases) {
         SCOPED_TRACE(sample.blp);
-        const Bytes file = ReadWholeFile(SamplePath(sample.blp));
+        const Bytes file = samples::ReadWholeFile(samples::Dir() / sample.blp);
         ASSERT_GE(file.size(), blp::kHeaderSize);
         const Level0View view = OpenLevel0(file);
         Bytes out;
@@ -459,8 +422,8 @@ TEST(PublicSamples, PaletteAlphaTakesTheValuesOfItsDepth) {
 }
 
 TEST(PublicSamples, HostileFilesAreRefusedWithoutDecoding) {
-    const std::filesystem::path dir = SamplePath("hostile");
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no hostile samples in " << dir;
+    SKIP_WITHOUT_SAMPLES();
+    const std::filesystem::path dir = samples::Dir() / "hostile";
     std::vector<std::filesystem::path> paths;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         if (entry.path().extension() == ".blp") paths.push_back(entry.path());
@@ -468,7 +431,7 @@ TEST(PublicSamples, HostileFilesAreRefusedWithoutDecoding) {
 
     for (const std::filesystem::path& path : paths) {
         SCOPED_TRACE(path.filename().string());
-        const Bytes file = ReadWholeFile(path.string());
+        const Bytes file = samples::ReadWholeFile(path);
         ASSERT_GE(file.size(), blp::kHeaderSize);
         const Level0View view = OpenLevel0(file);
         const DecodeStatus status = blp::CheckLevel0(view.header, view.levelSize);

@@ -3,16 +3,14 @@
 #include "BLP/Header.h"
 #include "PluginGlobals.h"
 #include "ReadFixtures.h"
+#include "Samples.h"
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,43 +20,9 @@ using testhost::TestHost;
 
 namespace {
 
-fs::path SamplesDir() {
-    return fs::path(BLP_SAMPLES_DIR);
-}
-
-#define SKIP_WITHOUT_SAMPLES()                                                                     \
-    if (!fs::is_directory(SamplesDir()))                                                           \
-    GTEST_SKIP() << "no sample files in " << SamplesDir() << " (set BLP_SAMPLES_DIR)"
-
-Bytes ReadWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-struct RgbaImage {
-    uint32_t width = 0, height = 0;
-    Bytes rgba;
-};
-
-RgbaImage ReadPng(const fs::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    RgbaImage out;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-    image.format = PNG_FORMAT_RGBA;
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return {};
-    }
-    out.width = image.width;
-    out.height = image.height;
-    return out;
-}
-
 // Largest channel difference between what the host received and the PNG, the PNG's zeros
 // raised to 1 as the host gets them; alpha only when the file has it.
-int MaxDifference(const TestHost& host, const RgbaImage& png) {
+int MaxDifference(const TestHost& host, const samples::RgbaImage& png) {
     const int planes = host.receivedPlanes;
     int worst = 0;
     for (size_t i = 0; i < size_t(png.width) * png.height; ++i) {
@@ -73,10 +37,10 @@ int MaxDifference(const TestHost& host, const RgbaImage& png) {
 TEST(Samples, EveryFileOpensAtItsHeaderSize) {
     SKIP_WITHOUT_SAMPLES();
     int opened = 0;
-    for (const auto& entry : fs::directory_iterator(SamplesDir())) {
+    for (const auto& entry : fs::directory_iterator(samples::Dir())) {
         if (entry.path().extension() != ".blp") continue;
         SCOPED_TRACE(entry.path().filename().string());
-        const Bytes bytes = ReadWholeFile(entry.path());
+        const Bytes bytes = samples::ReadWholeFile(entry.path());
         const blp::BLPHeader header = blp::ParseHeader(bytes.data());
         TestHost host;
         ASSERT_EQ(host.Open(bytes), 0);
@@ -86,7 +50,7 @@ TEST(Samples, EveryFileOpensAtItsHeaderSize) {
         EXPECT_EQ(host.LiveBuffers(), 0);
         ++opened;
     }
-    EXPECT_GT(opened, 0) << "no .blp files in " << SamplesDir();
+    EXPECT_GT(opened, 0) << "no .blp files in " << samples::Dir();
 }
 
 TEST(Samples, DecodesMatchTheShippedImages) {
@@ -105,10 +69,10 @@ TEST(Samples, DecodesMatchTheShippedImages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.blp);
-        const RgbaImage png = ReadPng(SamplesDir() / c.png);
+        const samples::RgbaImage png = samples::ReadPngRgba(samples::Dir() / c.png);
         ASSERT_FALSE(png.rgba.empty()) << "cannot read " << c.png;
         TestHost host;
-        ASSERT_EQ(host.Open(ReadWholeFile(SamplesDir() / c.blp)), 0);
+        ASSERT_EQ(host.Open(samples::ReadWholeFile(samples::Dir() / c.blp)), 0);
         ASSERT_EQ(host.receivedPlanes, c.planes);
         ASSERT_EQ(host.ImageSize().h, int32_t(png.width));
         ASSERT_EQ(host.ImageSize().v, int32_t(png.height));
@@ -120,11 +84,11 @@ TEST(Samples, DecodesMatchTheShippedImages) {
 // nothing of what it claims.
 TEST(Samples, HostileFilesFailQuicklyWithoutLargeAllocations) {
     SKIP_WITHOUT_SAMPLES();
-    const fs::path dir = SamplesDir() / "hostile";
+    const fs::path dir = samples::Dir() / "hostile";
     int checked = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
         SCOPED_TRACE(entry.path().filename().string());
-        const Bytes bytes = ReadWholeFile(entry.path());
+        const Bytes bytes = samples::ReadWholeFile(entry.path());
         TestHost host;
         gPixelBuffer.clear();
         gPixelBuffer.shrink_to_fit();
