@@ -19,13 +19,8 @@ bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 std::vector<uint8_t> Opened(const testhost::TestHost& host) {
-    std::vector<uint8_t> bytes;
     const VPoint size = host.ImageSize();
-    for (int32_t v : {size.h, size.v, int32_t(host.receivedPlanes)})
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back(uint8_t(v >> shift));
-    bytes.insert(bytes.end(), host.received.begin(), host.received.end());
-    return bytes;
+    return savechoices::OpenedBytes(size.h, size.v, host.receivedPlanes, host.received);
 }
 
 } // namespace

@@ -49,5 +49,14 @@ inline std::string SavedName(const Choice& c) {
 inline std::string OpenedName(const Choice& c) {
     return "open-" + std::to_string(c.kind) + "-" + std::to_string(c.alpha) + ".bin";
 }
+inline std::vector<uint8_t> OpenedBytes(int32_t width, int32_t height, int32_t planes,
+                                        const std::vector<uint8_t>& rows) {
+    std::vector<uint8_t> bytes;
+    for (int32_t v : {width, height, planes})
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(uint8_t(v >> shift));
+    bytes.insert(bytes.end(), rows.begin(), rows.end());
+    return bytes;
+}
 
 } // namespace savechoices

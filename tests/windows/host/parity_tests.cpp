@@ -63,11 +63,8 @@ WIN_TEST(OpensEveryFileToTheLinuxBuildsImage) {
         Host host;
         CHECK_EQ(host.Open(winhost::ReferencesDir() + "\\" + savechoices::SavedName(choice)),
                  int16_t(0));
-        std::vector<uint8_t> opened;
-        for (int32_t v : {host.width, host.height, int32_t(host.receivedPlanes)})
-            for (int shift = 0; shift < 32; shift += 8)
-                opened.push_back(uint8_t(v >> shift));
-        opened.insert(opened.end(), host.received.begin(), host.received.end());
+        const std::vector<uint8_t> opened =
+            savechoices::OpenedBytes(host.width, host.height, host.receivedPlanes, host.received);
         CHECK_EQ(Compare(opened, Reference(savechoices::OpenedName(choice))), std::string("same"));
         CHECK_EQ(host.suitesHeld, 0);
     }
