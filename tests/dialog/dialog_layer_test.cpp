@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -220,14 +219,6 @@ TEST(PlaceOverParent, CentresAThirdDownAndStaysOnTheScreen) {
         EXPECT_EQ(at.x, c.at.x);
         EXPECT_EQ(at.y, c.at.y);
     }
-}
-
-TEST(PluginExports, PluginMainAndGenericProcByName) {
-    void* library = dlopen(RUR_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    EXPECT_NE(dlsym(library, "PluginMain"), nullptr);
-    EXPECT_NE(dlsym(library, "GenericProc"), nullptr);
-    dlclose(library);
 }
 
 } // namespace

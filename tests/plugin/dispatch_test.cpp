@@ -19,10 +19,11 @@ int Released(const TestHost& host, const std::string& name) {
 
 } // namespace
 
-TEST(Dispatch, LibraryExportsPluginMain) {
+TEST(Dispatch, LibraryExportsPluginMainAndGenericProc) {
     void* lib = dlopen(RUR_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
     EXPECT_NE(dlsym(lib, "PluginMain"), nullptr);
+    EXPECT_NE(dlsym(lib, "GenericProc"), nullptr);
     EXPECT_EQ(dlsym(lib, "ReadStart"), nullptr) << "handlers stay private";
     dlclose(lib);
 }
