@@ -2,8 +2,10 @@
 // A small test framework for the Windows test host (GoogleTest is not packaged for
 // mingw-w64): named cases, checks that record failures and go on, and REQUIRE that ends
 // the case. Prints one line per case and "N passed, M failed".
+#include <cstdint>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace wintest {
 
@@ -22,6 +24,15 @@ template <typename T> std::string Show(const T& value) {
 }
 inline std::string Show(const std::wstring& value) {
     return std::string(value.begin(), value.end());
+}
+
+// "same", or where two byte strings part: for CHECK_EQ against "same".
+inline std::string Compare(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want) {
+    for (size_t i = 0; i < got.size() && i < want.size(); ++i)
+        if (got[i] != want[i]) return "differs from byte " + std::to_string(i);
+    if (got.size() != want.size())
+        return std::to_string(got.size()) + " bytes, not " + std::to_string(want.size());
+    return "same";
 }
 
 } // namespace wintest

@@ -21,12 +21,7 @@ std::vector<uint8_t> Reference(const std::string& name) {
 }
 
 std::string Compare(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want) {
-    if (want.empty()) return "no reference";
-    for (size_t i = 0; i < got.size() && i < want.size(); ++i)
-        if (got[i] != want[i]) return "differs from byte " + std::to_string(i);
-    if (got.size() != want.size())
-        return std::to_string(got.size()) + " bytes, not " + std::to_string(want.size());
-    return "same";
+    return want.empty() ? "no reference" : wintest::Compare(got, want);
 }
 
 std::string What(const savechoices::Choice& c) {

@@ -116,12 +116,6 @@ std::wstring ResourceString(UINT id) {
     return text;
 }
 
-std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        if (a[i] != b[i]) return "first difference at byte " + std::to_string(i);
-    return a.size() == b.size() ? "same" : "lengths differ";
-}
-
 } // namespace
 
 WIN_TEST(ExportsPluginMainAndGenericProcByName) {
@@ -132,13 +126,13 @@ WIN_TEST(ExportsPluginMainAndGenericProcByName) {
 WIN_TEST(PropertyListIsByteForByteThePublishedOne) {
     const std::vector<uint8_t> pipl = Resource("PIPL", MAKEINTRESOURCEA(16000));
     CHECK_EQ(pipl.size(), size_t(430));
-    CHECK_EQ(FirstDifference(pipl, ExpectedPipl()), std::string("same"));
+    CHECK_EQ(wintest::Compare(pipl, ExpectedPipl()), std::string("same"));
 }
 
 WIN_TEST(TerminologyIsByteForByteThePublishedOne) {
     const std::vector<uint8_t> aete = Resource("AETE", MAKEINTRESOURCEA(16000));
     CHECK_EQ(aete.size(), size_t(184));
-    CHECK_EQ(FirstDifference(aete, ExpectedAete()), std::string("same"));
+    CHECK_EQ(wintest::Compare(aete, ExpectedAete()), std::string("same"));
 }
 
 WIN_TEST(StringTableHoldsTheAboutTextAndTheHostMessages) {
