@@ -126,4 +126,17 @@ inline blpconv::Image TestPattern(uint32_t width, uint32_t height) {
     });
 }
 
+// The same pixels without their alpha bytes: a three-plane image.
+inline blpconv::Image DropAlpha(const blpconv::Image& rgba) {
+    blpconv::Image rgb{rgba.width, rgba.height, 3, {}};
+    for (size_t i = 0; i < rgba.pixels.size(); ++i)
+        if (i % 4 != 3) rgb.pixels.push_back(rgba.pixels[i]);
+    return rgb;
+}
+
+// The option values of encode for the dialog's compression kinds and alpha settings, in the
+// dialog's order.
+const char* const kKinds[] = {"indexed", "dxt", "dxt5", "uncompressed"};
+const char* const kAlphas[] = {"none", "1", "4", "8"};
+
 } // namespace blpconvtest

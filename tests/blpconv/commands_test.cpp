@@ -33,9 +33,6 @@ size_t Lines(const std::string& text) {
     return size_t(std::count(text.begin(), text.end(), '\n'));
 }
 
-const char* const kKinds[] = {"indexed", "dxt", "dxt5", "uncompressed"};
-const char* const kAlphas[] = {"none", "1", "4", "8"};
-
 TEST(BlpconvRoundTrip, EveryDialogChoiceRoundTripsThroughFiles) {
     ScratchDir dir;
     const Image source = TestPattern(16, 8);

@@ -65,9 +65,7 @@ TEST(BlpconvQuality, PsnrOverColourAndAlphaSeparately) {
     EXPECT_EQ(off.maxDifference, 3);
 
     // Without an alpha plane an image counts as opaque.
-    blpconv::Image rgb{2, 2, 3, {}};
-    for (size_t i = 0; i < a.pixels.size(); ++i)
-        if (i % 4 != 3) rgb.pixels.push_back(a.pixels[i]);
+    const blpconv::Image rgb = blpconvtest::DropAlpha(a);
     const blpconv::Quality noAlpha = blpconv::MeasureQuality(a, rgb);
     EXPECT_TRUE(std::isinf(noAlpha.colorPsnr));
     double alphaError = 0;

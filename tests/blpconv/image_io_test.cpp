@@ -221,13 +221,9 @@ TEST(BlpconvPngRoundTrip, WritesRgbOrRgbaByPlanesAndReadsBack) {
         Image source = TestPattern(8, 4); // not square: rows must come out bottom-up
         Image expected = source;
         if (planes == 3) {
-            std::vector<uint8_t> rgb;
-            for (size_t i = 0; i < source.pixels.size(); ++i)
-                if (i % 4 != 3) rgb.push_back(source.pixels[i]);
             for (size_t i = 3; i < expected.pixels.size(); i += 4)
                 expected.pixels[i] = 255;
-            source.pixels = rgb;
-            source.planes = 3;
+            source = DropAlpha(source);
         }
         std::vector<uint8_t> file;
         std::string error;
@@ -275,13 +271,7 @@ std::vector<uint8_t> StbTga(const Image& image) {
 TEST(BlpconvTga, WritesUncompressedAndReadsBack) {
     for (const int planes : {3, 4}) {
         Image source = TestPattern(8, 4); // not square: rows must come out bottom-up
-        if (planes == 3) {
-            std::vector<uint8_t> rgb;
-            for (size_t i = 0; i < source.pixels.size(); ++i)
-                if (i % 4 != 3) rgb.push_back(source.pixels[i]);
-            source.pixels = rgb;
-            source.planes = 3;
-        }
+        if (planes == 3) source = DropAlpha(source);
         std::vector<uint8_t> file;
         std::string error;
         ASSERT_TRUE(blpconv::EncodeTga(source, file, error)) << error;

@@ -11,9 +11,6 @@ namespace {
 
 using namespace blpconvtest;
 
-const char* const kKinds[] = {"indexed", "dxt", "dxt5", "uncompressed"};
-const char* const kAlphas[] = {"none", "1", "4", "8"};
-
 TEST(BlpconvPlugin, EncodeWritesThePluginsBytesForEveryDialogChoice) {
     ScratchDir dir;
     const std::pair<uint32_t, uint32_t> sizes[] = {{32, 16}, {1, 1}, {4, 64}};
