@@ -128,6 +128,12 @@ ReaderVerdict JudgeAsReader(const uint8_t* data, size_t size, const BLPHeader& h
     return verdict;
 }
 
+// The header when the file holds one (else `header` stays as it is), and the reader's verdict.
+ReaderVerdict ParseAndJudge(const uint8_t* data, size_t size, BLPHeader& header) {
+    if (size >= kHeaderSize) header = blp::ParseHeader(data);
+    return JudgeAsReader(data, size, header);
+}
+
 uint32_t LevelSide(uint32_t side, uint32_t k) {
     return std::max<uint32_t>(1, side >> k);
 }
@@ -237,8 +243,7 @@ BlpReport InspectBlp(const uint8_t* data, size_t size) {
     BlpReport report;
     report.fileSize = size;
     report.hasHeader = size >= kHeaderSize;
-    if (report.hasHeader) report.header = blp::ParseHeader(data);
-    report.reader = JudgeAsReader(data, size, report.header);
+    report.reader = ParseAndJudge(data, size, report.header);
     if (!HasBlp2Header(report)) return report;
 
     const BLPHeader& header = report.header;
@@ -259,9 +264,8 @@ BlpReport InspectBlp(const uint8_t* data, size_t size) {
 }
 
 bool DecodeBlp(const uint8_t* data, size_t size, int level, Image& out, std::string& error) {
-    const BlpReport report = InspectBlp(data, size);
-    const BLPHeader& header = report.header;
-    const ReaderVerdict& reader = report.reader;
+    BLPHeader header{};
+    const ReaderVerdict reader = ParseAndJudge(data, size, header);
     if (level == 0) {
         if (!reader.decodes) {
             error = RefusalText(reader);
