@@ -18,7 +18,7 @@ toolchain="$source_dir/cmake/mingw-w64-x86_64.cmake"
 jobs=${BLP_JOBS:-2}
 
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DBLP_BUILD_TESTS=OFF "$@"
+    -DCMAKE_BUILD_TYPE=Release "$@"
 cmake --build "$build_dir" --target RUR -j "$jobs"
 
 cmake -S "$source_dir/tests/windows/host" -B "$build_dir/test-host" \

@@ -19,7 +19,7 @@ blp_wine_prefix
 args=()
 for arg in "$@"; do
     if [[ $arg == /* ]]; then
-        arg="Z:${arg//\//\\}"
+        arg=$(blp_windows_path "$arg")
     fi
     args+=("$arg")
 done

@@ -33,16 +33,14 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-windows_path() { echo "Z:${1//\//\\}"; }
-
 # Runs inside the virtual display: show a dialog, wait until it is drawn, take the picture
 # of its rectangle, then let it close.
 shoot() {
     local which=$1 picture=$2
     local ready=$work/$which.ready done=$work/$which.done
     "$BLP_WINE" "$build_dir/test-host/blp_windows_tests.exe" \
-        "$(windows_path "$build_dir/plugin/RUR.8iv")" --show "$which" \
-        "$(windows_path "$ready")" "$(windows_path "$done")" &
+        "$(blp_windows_path "$build_dir/plugin/RUR.8iv")" --show "$which" \
+        "$(blp_windows_path "$ready")" "$(blp_windows_path "$done")" &
     local program=$!
     for _ in $(seq 600); do
         [[ -s $ready ]] && break

@@ -13,6 +13,9 @@ if [[ -z $BLP_WINE ]]; then
     exit 1
 fi
 
+# An absolute Unix path as Wine sees it, on drive Z:.
+blp_windows_path() { echo "Z:${1//\//\\}"; }
+
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installers: nothing here needs .NET or HTML, and nothing may be fetched.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
