@@ -17,6 +17,7 @@
 #include "BLP/Header.h"
 #include "BLP/LevelEncoders.h"
 #include "BenchImages.h"
+#include "BenchMain.h"
 #include "DataFork.h"
 #include "LeanHost.h"
 #include "PieceWrites.h"
@@ -26,9 +27,7 @@
 #include <squish.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <exception>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -243,14 +242,5 @@ void Register() {
 
 int main(int argc, char** argv) {
     Register();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) { // a missing image, above all
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

@@ -11,11 +11,10 @@
 #include "BLP/MipChain.h"
 #include "BLP/Palette.h"
 #include "BenchImages.h"
+#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <exception>
 #include <map>
 #include <string>
 #include <vector>
@@ -123,14 +122,5 @@ BENCHMARK(BM_EncodeBgraLevel)->Name("EncodeBgraLevel")->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::SetDefaultTimeUnit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    try {
-        benchmark::RunSpecifiedBenchmarks();
-    } catch (const std::exception& e) { // a missing image, above all
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }
