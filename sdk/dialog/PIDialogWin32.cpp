@@ -13,8 +13,8 @@ void* ResourceModule(SPPluginRef pluginRef) {
         SPAccessRef access = nullptr;
         SPPlatformAccessInfo info{};
         if (suite->GetPluginAccess(pluginRef, &access) == 0 &&
-            suite->GetAccessInfo(access, &info) == 0 && info.resourceAccess)
-            return info.resourceAccess;
+            suite->GetAccessInfo(access, &info) == 0 && info.defaultAccess)
+            return info.defaultAccess;
     } catch (SPErr) {
         // A host without the access suite: the module this code lives in holds the dialogs.
     }

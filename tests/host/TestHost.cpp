@@ -259,10 +259,14 @@ TestHost::~TestHost() {
 }
 
 void TestHost::Wire() {
-    handleSuite_ = {PluginNewHandle, DisposeHandle, SetLock};
-    bufferSuite_ = {NewBuffer, DisposeBuffer};
-    accessSuite_ = {GetPluginAccess, GetAccessInfo};
-    fileListSuite_ = {nullptr, nullptr, nullptr, BrowseUrl};
+    handleSuite_.New = PluginNewHandle;
+    handleSuite_.Dispose = DisposeHandle;
+    handleSuite_.SetLock = SetLock;
+    bufferSuite_.New = NewBuffer;
+    bufferSuite_.Dispose = DisposeBuffer;
+    accessSuite_.GetPluginAccess = GetPluginAccess;
+    accessSuite_.GetAccessInfo = GetAccessInfo;
+    fileListSuite_.BrowseUrl = BrowseUrl;
     basic_.AcquireSuite = [](const char* name, int32_t version, const void** suite) -> SPErr {
         SPErr err = AcquireSuite(name, version, suite);
         if (err) return err;
@@ -283,9 +287,15 @@ void TestHost::Wire() {
         return 0;
     };
     basic_.ReleaseSuite = ReleaseSuite;
-    resourceProcs_ = {3, 4, CountResources, GetResource, DeleteResource, AddResource};
-    readProcs_ = {0, 3, OpenRead, CloseRead, GetKey};
-    writeProcs_ = {0, 2, OpenWrite, CloseWrite};
+    resourceProcs_.countProc = CountResources;
+    resourceProcs_.getProc = GetResource;
+    resourceProcs_.deleteProc = DeleteResource;
+    resourceProcs_.addProc = AddResource;
+    readProcs_.openReadDescriptorProc = OpenRead;
+    readProcs_.closeReadDescriptorProc = CloseRead;
+    readProcs_.getKeyProc = GetKey;
+    writeProcs_.openWriteDescriptorProc = OpenWrite;
+    writeProcs_.closeWriteDescriptorProc = CloseWrite;
     descriptorParameters_ = {0, plugInDialogDontDisplay, 0, nullptr, &writeProcs_, &readProcs_};
     forkOps_ = {ForkSeek, ForkRead, ForkWrite, ForkLength};
     SetDataForkOps(&forkOps_);

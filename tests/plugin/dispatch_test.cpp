@@ -109,7 +109,7 @@ TEST(Dispatch, SuitesAreReleasedAfterFinishingSelectorsOrFailures) {
     // A non-finishing selector that fails releases too.
     TestHost host;
     host.SetImageToSave(100, 64, {});
-    EXPECT_EQ(host.Call(formatSelectorOptionsPrepare), paramErr);
+    EXPECT_EQ(host.Call(formatSelectorOptionsPrepare), errReportString);
     EXPECT_EQ(Released(host, kPSHandleSuite), 1);
     EXPECT_EQ(host.SuitesHeld(), 0);
 }
@@ -128,9 +128,10 @@ TEST(Dispatch, OptionsPrepareAcceptsOnlyPowerOfTwoSides) {
         int16_t width, height;
         int16_t expected;
     };
-    const Case cases[] = {{256, 512, 0},       {1, 1, 0},        {4096, 8, 0},
-                          {100, 64, paramErr}, {3, 4, paramErr}, {96, 96, paramErr},
-                          {64, 100, paramErr}, {2, 48, paramErr}};
+    constexpr int16_t refused = errReportString;
+    const Case cases[] = {{256, 512, 0},      {1, 1, 0},        {4096, 8, 0},
+                          {100, 64, refused}, {3, 4, refused},  {96, 96, refused},
+                          {64, 100, refused}, {2, 48, refused}};
     for (const Case& c : cases) {
         TestHost host;
         host.record.maxData = 1234;
@@ -153,12 +154,12 @@ TEST(Dispatch, OptsInTo32BitCoordinatesOnlyWhenOffered) {
 TEST(Dispatch, AboutTouchesOnlyItsRecordsFirstThreeFields) {
     TestHost host;
     std::memset(host.about.reserved, 0xA5, sizeof(host.about.reserved));
-    host.about.platformData = reinterpret_cast<void*>(0x1234);
+    host.about.platformData = reinterpret_cast<PlatformData*>(0x1234);
     host.result = 0;
     EXPECT_EQ(host.Call(formatSelectorAbout), 0);
     for (char c : host.about.reserved)
         ASSERT_EQ(static_cast<unsigned char>(c), 0xA5);
-    EXPECT_EQ(host.about.platformData, reinterpret_cast<void*>(0x1234));
+    EXPECT_EQ(host.about.platformData, reinterpret_cast<PlatformData*>(0x1234));
     EXPECT_EQ(host.dataSlot, 0) << "no private block for About";
     EXPECT_EQ(host.log.handleNew, 0);
     EXPECT_EQ(host.SuitesHeld(), 0) << "whatever About acquired is released";

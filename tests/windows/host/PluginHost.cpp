@@ -62,10 +62,34 @@ SPErr BrowseUrl(const char* url) {
     return 0;
 }
 
-const PSHandleSuite2 kHandleSuite = {NewHandle, DisposeHandle, SetLock};
-const PSBufferSuite1 kBufferSuite = {NewBuffer, DisposeBuffer};
-const SPAccessSuite kAccessSuite = {GetPluginAccess, GetAccessInfo};
-const PSGetFileListSuite4 kFileListSuite = {nullptr, nullptr, nullptr, BrowseUrl};
+PSHandleSuite2 MakeHandleSuite() {
+    PSHandleSuite2 suite{};
+    suite.New = NewHandle;
+    suite.Dispose = DisposeHandle;
+    suite.SetLock = SetLock;
+    return suite;
+}
+PSBufferSuite1 MakeBufferSuite() {
+    PSBufferSuite1 suite{};
+    suite.New = NewBuffer;
+    suite.Dispose = DisposeBuffer;
+    return suite;
+}
+SPAccessSuite MakeAccessSuite() {
+    SPAccessSuite suite{};
+    suite.GetPluginAccess = GetPluginAccess;
+    suite.GetAccessInfo = GetAccessInfo;
+    return suite;
+}
+PSGetFileListSuite4 MakeFileListSuite() {
+    PSGetFileListSuite4 suite{};
+    suite.BrowseUrl = BrowseUrl;
+    return suite;
+}
+const PSHandleSuite2 kHandleSuite = MakeHandleSuite();
+const PSBufferSuite1 kBufferSuite = MakeBufferSuite();
+const SPAccessSuite kAccessSuite = MakeAccessSuite();
+const PSGetFileListSuite4 kFileListSuite = MakeFileListSuite();
 
 SPErr AcquireSuite(const char* name, int32_t, const void** suite) {
     Host& host = CurrentHost();
@@ -162,7 +186,9 @@ Host::Host() {
     gHost = this;
     basic_.AcquireSuite = AcquireSuite;
     basic_.ReleaseSuite = ReleaseSuite;
-    resourceProcs_ = {3, 4, CountResources, GetResource, nullptr, AddResource};
+    resourceProcs_.countProc = CountResources;
+    resourceProcs_.getProc = GetResource;
+    resourceProcs_.addProc = AddResource;
     record.abortProc = TestAbort;
     record.progressProc = Progress;
     record.advanceState = AdvanceState;
