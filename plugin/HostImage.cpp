@@ -38,7 +38,8 @@ void DescribeInterleavedRows(int16_t planes, int32_t width) {
     record.rowBytes = width * planes;
     record.depth = 8;
     record.planeBytes = 1;
-    record.transparencyPlane = planes == 4 ? 3 : 0;
+    // The last plane is transparency when there is one: RGBA or grey with alpha.
+    record.transparencyPlane = planes == 4 ? 3 : planes == 2 ? 1 : 0;
 }
 
 void SetHostRect(VRect rect) {

@@ -7,5 +7,6 @@ VPoint GetHostImageSize();
 void SetHostImageSize(VPoint size);
 void SetHostRect(VRect rect);
 
-// Rows of `width` pixels, `planes` interleaved bytes each; a fourth plane is transparency.
+// Rows of `width` pixels, `planes` interleaved bytes each; with 2 or 4 planes the last one is
+// transparency.
 void DescribeInterleavedRows(int16_t planes, int32_t width);

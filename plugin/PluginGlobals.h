@@ -16,8 +16,10 @@ extern SPPluginRef gPluginRef;
 extern PluginData* gPluginData;
 extern void* gModuleInstance;
 
-// The plug-in's one message, length-prefixed as the host expects.
+// The plug-in's messages, length-prefixed as the host expects; the host shows the one that
+// errorString points at when a call ends with errReportString.
 extern const unsigned char kDimensionsMessage[];
+extern const unsigned char kImageModeMessage[];
 
 // The decoded image from ReadStart, delivered by ReadContinue.
 extern std::vector<uint8_t> gPixelBuffer;

@@ -13,6 +13,11 @@ void* gModuleInstance = nullptr;
 const unsigned char kDimensionsMessage[] = "\x31"
                                            "BLP Image Dimensions must each be a power of two!";
 static_assert(sizeof(kDimensionsMessage) == 1 + 49 + 1, "length byte, 49 characters, NUL");
+const unsigned char kImageModeMessage[] =
+    "\x6d"
+    "BLP files hold 8-bit RGB or grayscale images: convert the image to RGB Color, 8 "
+    "Bits/Channel, and save again.";
+static_assert(sizeof(kImageModeMessage) == 1 + 0x6d + 1, "length byte, text, NUL");
 
 namespace {
 
@@ -129,13 +134,6 @@ bool PrepareFormatCall(int16_t selector) {
 }
 
 } // namespace
-
-void OptionsPrepare() {
-    gFormatRecord->maxData = 0;
-    const Point16 size = gFormatRecord->imageSize;
-    auto isPowerOfTwo = [](int16_t d) { return (d & (d - 1)) == 0; };
-    if (!isPowerOfTwo(size.h) || !isPowerOfTwo(size.v)) *gResult = paramErr;
-}
 
 BLP_EXPORT void PluginMain(int16_t selector, void* parameterBlock, intptr_t* data,
                            int16_t* result) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-// The host delivers red, green, blue and alpha interleaved, one byte each.
+// Level 0 holds red, green, blue and alpha, one byte each.
 constexpr int16_t kPlanes = 4;
 // Extra bytes the estimate allows for an indexed image's colour table.
 constexpr uint32_t kIndexedColorTableBytes = 768;
@@ -37,13 +37,42 @@ bool AreValidSaveOptions(const SaveOptions& options) {
     return options.size() >= 2 && inRange(options[0]) && inRange(options[1]);
 }
 
-void FetchRows(blp::LevelImage& level0, const char* row) {
-    const size_t rowBytes = size_t(gFormatRecord->rowBytes);
+// The planes to ask the host for: 4 or 3 of an 8-bit RGB document, 2 or 1 of an 8-bit
+// grayscale one; 0 when the document's mode or depth cannot be saved.
+int16_t PlanesToFetch() {
+    const FormatRecord& record = *gFormatRecord;
+    if (record.depth != 8) return 0;
+    // Planes past the colour and transparency planes are extra channels the file cannot hold.
+    if (record.imageMode == plugInModeRGBColor && record.planes >= 3)
+        return std::min<int16_t>(record.planes, 4);
+    if (record.imageMode == plugInModeGrayScale && record.planes >= 1)
+        return std::min<int16_t>(record.planes, 2);
+    return 0;
+}
+
+// Grey fills red, green and blue; without a transparency plane every pixel is opaque.
+void ExpandRow(const uint8_t* row, int16_t planes, int32_t width, uint8_t* rgba) {
+    if (planes == kPlanes) {
+        std::memcpy(rgba, row, size_t(width) * kPlanes);
+        return;
+    }
+    for (int32_t x = 0; x < width; ++x, row += planes, rgba += kPlanes) {
+        const bool grey = planes <= 2;
+        rgba[0] = row[0];
+        rgba[1] = grey ? row[0] : row[1];
+        rgba[2] = grey ? row[0] : row[2];
+        rgba[3] = planes == 2 ? row[1] : 255;
+    }
+}
+
+void FetchRows(blp::LevelImage& level0, int16_t planes, const char* row) {
+    const size_t levelRowBytes = size_t(level0.width) * kPlanes;
     for (int32_t r = 0; r < level0.height; ++r) {
         SetHostRect(VRect{r, 0, r + 1, level0.width});
         *gResult = gFormatRecord->advanceState();
         if (*gResult != noErr) return;
-        std::memcpy(level0.pixels.data() + size_t(r) * rowBytes, row, rowBytes);
+        ExpandRow(reinterpret_cast<const uint8_t*>(row), planes, level0.width,
+                  level0.pixels.data() + size_t(r) * levelRowBytes);
         gFormatRecord->progressProc(r + 1, level0.height);
     }
 }
@@ -62,6 +91,21 @@ void WriteEncodedImage(const blp::EncodedImage& image) {
 }
 
 } // namespace
+
+void OptionsPrepare() {
+    gFormatRecord->maxData = 0;
+    const Point16 size = gFormatRecord->imageSize;
+    auto isPowerOfTwo = [](int16_t d) { return (d & (d - 1)) == 0; };
+    // errReportString, or the host would show a generic failure instead of the message.
+    if (!isPowerOfTwo(size.h) || !isPowerOfTwo(size.v)) {
+        *gResult = errReportString;
+        return;
+    }
+    if (PlanesToFetch() == 0) {
+        gFormatRecord->errorString = kImageModeMessage;
+        *gResult = errReportString;
+    }
+}
 
 void WriteBytes(uint32_t count, const void* bytes) {
     if (*gResult != noErr) return;
@@ -98,7 +142,8 @@ void WriteStart() {
     const VPoint size = GetHostImageSize();
     const int32_t width = size.h;
     const int32_t height = size.v;
-    if (!IsWritableSize(width, height) || !AreValidSaveOptions(gSaveOptions)) {
+    const int16_t planes = PlanesToFetch();
+    if (!IsWritableSize(width, height) || planes == 0 || !AreValidSaveOptions(gSaveOptions)) {
         *gResult = paramErr;
         return;
     }
@@ -107,7 +152,7 @@ void WriteStart() {
     if (*gResult != noErr) return;
 
     const blp::SaveChoice choice = blp::ChooseEncoding(gSaveOptions[0], gSaveOptions[1]);
-    DescribeInterleavedRows(kPlanes, width);
+    DescribeInterleavedRows(planes, width);
     RowBuffer row(uint32_t(gFormatRecord->rowBytes));
     if (!row.bytes()) {
         *gResult = memFullErr;
@@ -118,7 +163,7 @@ void WriteStart() {
     level0.width = width;
     level0.height = height;
     level0.pixels.assign(size_t(width) * size_t(height) * kPlanes, 0);
-    FetchRows(level0, row.bytes());
+    FetchRows(level0, planes, row.bytes());
     // A refused row leaves nothing to write; encoding anyway could only replace the host's
     // code with an allocation failure.
     if (*gResult != noErr) return;
