@@ -110,8 +110,10 @@ if(MINGW)
                     "it without its SIMD code")
     set(_simd -DWITH_SIMD=OFF)
   endif()
-  _blp_build_debian_library(JPEG libjpeg-turbo "${_prefix}" CMAKE_ARGS -DENABLE_SHARED=OFF
-    -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF ${_simd})
+  # The library alone, without the command-line tools that its install step builds.
+  _blp_build_debian_library(JPEG libjpeg-turbo "${_prefix}" TARGET jpeg-static
+    HEADERS jpeglib.h jmorecfg.h jerror.h jconfig.h LIBRARIES libjpeg.a
+    CMAKE_ARGS -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF ${_simd})
   set(JPEG_INCLUDE_DIR "${_include}" CACHE PATH "libjpeg headers" FORCE)
   set(JPEG_LIBRARY "${_lib}/libjpeg.a" CACHE FILEPATH "libjpeg, static" FORCE)
 endif()
