@@ -17,6 +17,9 @@ exe=$(realpath "$2")
 linux=$(realpath "$3")
 sample=$(realpath "$4")
 source "$here/../../scripts/wine-env.sh"
+# Wine maps Unix file names, arguments and terminal text through the locale's character set;
+# the names here are UTF-8 on the Unix side.
+export LC_ALL=C.UTF-8
 blp_wine_prefix
 
 rm -rf "$5"
@@ -131,6 +134,15 @@ for out in sample "$name" art; do
     check "batch decode -j 2: $out.tga same bytes as Linux" \
         same_files linux/dxt5-8.tga "batch/tga/$out.tga"
 done
+
+# In a console (Wine makes one of a pseudo-terminal): the progress bar, and a non-ASCII name
+# written as UTF-16 comes out right. The console's cursor codes are taken out of the transcript.
+console=$(script -qec "$(printf '%q ' "$BLP_WINE" "$exe" encode -o console -j 2 sample.png \
+    "$name.png" "missing-$name.png")" /dev/null | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g')
+check "console: progress bar" contains "$console" "##############################]"
+check "console: progress count" contains "$console" "3/3"
+check "console: non-ASCII name" contains "$console" "blpconv: missing-$name.png: cannot open"
+check "console: both good inputs written" test -s "console/$name.blp" -a -s console/sample.blp
 
 if ((${#failures[@]} > 0)); then
     echo "${#failures[@]} checks failed:"
