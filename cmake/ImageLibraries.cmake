@@ -12,6 +12,8 @@
 # BLP_<NAME>_SOURCE_DIR and BLP_<NAME>_VERSION (NAME: ZLIB, PNG, JPEG) name the source tree and
 # Debian version built, for the licences in the release archive.
 
+# Beside this file, whichever project includes it (the Windows test host and benchmarks too).
+set(_blp_fetch_script "${CMAKE_CURRENT_LIST_DIR}/../scripts/get-debian-source.sh")
 set(BLP_DEPS_DIR "${CMAKE_BINARY_DIR}/_deps" CACHE PATH
     "Where the Windows build fetches and builds Debian's zlib, libpng and libjpeg-turbo")
 
@@ -22,7 +24,7 @@ set(BLP_DEPS_DIR "${CMAKE_BINARY_DIR}/_deps" CACHE PATH
 function(_blp_build_debian_library name package prefix)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "TARGET" "CMAKE_ARGS;HEADERS;LIBRARIES")
   execute_process(
-    COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/get-debian-source.sh" ${package} "${BLP_DEPS_DIR}"
+    COMMAND bash "${_blp_fetch_script}" ${package} "${BLP_DEPS_DIR}"
     RESULT_VARIABLE rc
     OUTPUT_VARIABLE source
     ERROR_VARIABLE log
