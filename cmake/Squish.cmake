@@ -20,7 +20,7 @@ set(_squish_sources alpha.cpp clusterfit.cpp colourblock.cpp colourfit.cpp colou
 
 function(_blp_fetch_squish_source)
   execute_process(
-    COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/get-libsquish-source.sh" "${SQUISH_FETCH_DIR}"
+    COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/get-debian-source.sh" libsquish "${SQUISH_FETCH_DIR}"
     RESULT_VARIABLE _rc
     OUTPUT_VARIABLE _dir
     ERROR_VARIABLE _log

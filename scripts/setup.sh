@@ -6,10 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config dpkg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsquish-dev libpng-dev libstb-dev
+  libsquish-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev libstb-dev
   python3 python3-pil
   clang libclang-rt-14-dev
-  g++-mingw-w64-x86-64 mingw-w64-tools
+  g++-mingw-w64-x86-64 mingw-w64-tools nasm
   wine wine64 fonts-wine xvfb xauth imagemagick
   "$@"
 )

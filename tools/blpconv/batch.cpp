@@ -1,5 +1,7 @@
 #include "batch.h"
 
+#include "platform.h"
+
 #include <atomic>
 #include <cstdio>
 #include <exception>
@@ -37,7 +39,7 @@ void Report(Progress& progress, bool ok, const std::string& error) {
     if (progress.bar) ClearBar();
     if (!ok) {
         ++progress.failed;
-        std::fprintf(stderr, "blpconv: %s\n", error.c_str());
+        PrintText(stderr, "blpconv: " + error + "\n");
     }
     if (progress.bar) DrawBar(progress);
 }

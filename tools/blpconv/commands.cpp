@@ -25,12 +25,11 @@ namespace {
 constexpr int kFailed = 1;
 
 void PrintError(const std::string& line) {
-    std::fprintf(stderr, "blpconv: %s\n", line.c_str());
+    PrintText(stderr, "blpconv: " + line + "\n");
 }
 
 void PrintOut(const std::string& text) {
-    std::fputs(text.c_str(), stdout);
-    std::fflush(stdout);
+    PrintText(stdout, text);
 }
 
 int RunInfo(const CliOptions& options) {
@@ -38,7 +37,7 @@ int RunInfo(const CliOptions& options) {
     for (const std::string& file : options.files) {
         std::vector<uint8_t> bytes;
         std::string error;
-        if (!ReadWholeFile(file, bytes, error)) {
+        if (!ReadWholeFile(fs::u8path(file), bytes, error)) {
             PrintError(file + ": " + error);
             status = kFailed;
             continue;
@@ -61,12 +60,12 @@ ConvertFn Converter(const CliOptions& options) {
         const blp::SaveChoice choice =
             blp::ChooseEncoding(options.compressionKind, options.alphaSetting);
         return [choice](const BatchItem& item, std::string& error) {
-            return EncodeFile(item.input, item.output, choice, error);
+            return EncodeFile(fs::u8path(item.input), fs::u8path(item.output), choice, error);
         };
     }
     const int level = options.level;
     return [level](const BatchItem& item, std::string& error) {
-        return DecodeFile(item.input, item.output, level, error);
+        return DecodeFile(fs::u8path(item.input), fs::u8path(item.output), level, error);
     };
 }
 
@@ -82,7 +81,7 @@ int RunMany(const CliOptions& options) {
                             : options.batchFormat == OutputFormat::Tga ? ".tga"
                                                                        : ".png";
     std::error_code code;
-    fs::create_directories(options.outDir, code);
+    fs::create_directories(fs::u8path(options.outDir), code);
     if (code) {
         PrintError(options.outDir + ": cannot create the folder: " + code.message());
         return kFailed;
@@ -93,13 +92,13 @@ int RunMany(const CliOptions& options) {
     size_t clashes = 0;
     for (const std::string& input : options.files) {
         const fs::path output =
-            fs::path(options.outDir) / fs::path(input).filename().replace_extension(extension);
+            fs::u8path(options.outDir) / fs::u8path(input).filename().replace_extension(extension);
         if (!outputs.insert(output.lexically_normal()).second) {
-            PrintError(input + ": another input already writes " + output.string());
+            PrintError(input + ": another input already writes " + output.u8string());
             ++clashes;
             continue;
         }
-        items.push_back({input, output.string()});
+        items.push_back({input, output.u8string()});
     }
     const BatchResult result =
         RunBatch(items, JobCount(options), Converter(options), StderrIsTerminal());
@@ -116,7 +115,7 @@ int RunCompare(const CliOptions& options) {
     for (const std::string& file : options.files) {
         Image image;
         std::string error;
-        if (!LoadSourceImage(file, image, error)) {
+        if (!LoadSourceImage(fs::u8path(file), image, error)) {
             PrintError(error);
             status = kFailed;
             continue;
@@ -136,7 +135,7 @@ int RunDiff(const CliOptions& options) {
     Image images[2];
     for (int i = 0; i < 2; ++i) {
         std::string error;
-        if (!LoadImage(options.files[size_t(i)], images[i], error)) {
+        if (!LoadImage(fs::u8path(options.files[size_t(i)]), images[i], error)) {
             PrintError(options.files[size_t(i)] + ": " + error);
             return kFailed;
         }

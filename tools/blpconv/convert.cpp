@@ -22,16 +22,16 @@ bool IsPowerOfTwo(uint32_t side) {
 bool LoadSourceImage(const fs::path& in, Image& out, std::string& error) {
     const FileKind kind = KindOfPath(in);
     if (kind != FileKind::Png && kind != FileKind::Tga) {
-        error = in.string() + ": unknown image type (use .png or .tga)";
+        error = in.u8string() + ": unknown image type (use .png or .tga)";
         return false;
     }
     if (!LoadImage(in, out, error)) {
-        error = in.string() + ": " + error;
+        error = in.u8string() + ": " + error;
         return false;
     }
     if (!IsPowerOfTwo(out.width) || !IsPowerOfTwo(out.height)) {
         // The plug-in's own words for the same refusal.
-        error = in.string() + ": BLP Image Dimensions must each be a power of two! (" +
+        error = in.u8string() + ": BLP Image Dimensions must each be a power of two! (" +
                 std::to_string(out.width) + " x " + std::to_string(out.height) + ")";
         return false;
     }
@@ -54,11 +54,11 @@ bool EncodeFile(const fs::path& in, const fs::path& out, const blp::SaveChoice& 
     try {
         bytes = EncodeToBlp(std::move(image), choice);
     } catch (const std::exception& e) {
-        error = in.string() + ": cannot encode: " + e.what();
+        error = in.u8string() + ": cannot encode: " + e.what();
         return false;
     }
     if (!WriteFileAtomically(out, bytes, error)) {
-        error = out.string() + ": " + error;
+        error = out.u8string() + ": " + error;
         return false;
     }
     return true;
@@ -69,11 +69,11 @@ bool DecodeFile(const fs::path& in, const fs::path& out, int level, std::string&
     Image image;
     if (!ReadWholeFile(in, bytes, error) ||
         !DecodeBlp(bytes.data(), bytes.size(), level, image, error)) {
-        error = in.string() + ": " + error;
+        error = in.u8string() + ": " + error;
         return false;
     }
     if (!SaveImage(out, image, error)) {
-        error = out.string() + ": " + error;
+        error = out.u8string() + ": " + error;
         return false;
     }
     return true;

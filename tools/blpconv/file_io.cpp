@@ -44,9 +44,10 @@ bool WriteFileAtomically(const fs::path& path, const std::vector<uint8_t>& bytes
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     std::error_code code;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path temp =
-            folder / ("." + path.filename().string() + "." + std::to_string(CurrentProcessId()) +
-                      "." + std::to_string(counter.fetch_add(1)) + ".tmp");
+        fs::path temp = folder / ".";
+        temp += path.filename();
+        temp += "." + std::to_string(CurrentProcessId()) + "." +
+                std::to_string(counter.fetch_add(1)) + ".tmp";
         switch (WriteNewFile(temp, bytes, error)) {
         case NewFileResult::Exists:
             continue;
@@ -58,9 +59,7 @@ bool WriteFileAtomically(const fs::path& path, const std::vector<uint8_t>& bytes
         case NewFileResult::Written:
             break;
         }
-        fs::rename(temp, path, code);
-        if (!code) return true;
-        error = "cannot replace: " + code.message();
+        if (ReplaceWith(temp, path, error)) return true;
         fs::remove(temp, code);
         return false;
     }

@@ -11,7 +11,7 @@
 namespace blpconv {
 
 FileKind KindOfPath(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
+    std::string extension = path.extension().u8string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     if (extension == ".png") return FileKind::Png;

@@ -1,23 +1,23 @@
 // blpconv: the BLP2 converter's entry point.
 #include "cli.h"
 #include "commands.h"
+#include "platform.h"
 
-#include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = blpconv::CommandLineArguments(argc, argv);
     const blpconv::ParseOutcome parsed = blpconv::ParseCommandLine(args);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "blpconv: %s (see blpconv --help)\n", parsed.error.c_str());
+        blpconv::PrintText(stderr, "blpconv: " + parsed.error + " (see blpconv --help)\n");
         return 2;
     }
     try {
         return blpconv::RunCommand(parsed.options);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "blpconv: %s\n", e.what());
+        blpconv::PrintText(stderr, std::string("blpconv: ") + e.what() + "\n");
         return 1;
     }
 }

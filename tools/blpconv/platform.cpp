@@ -1,7 +1,6 @@
 #include "platform.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
 
 #ifdef _WIN32
@@ -9,6 +8,9 @@
 #include <io.h>
 #include <process.h>
 #include <sys/stat.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,6 +24,40 @@ std::string ErrnoText(int code) {
 }
 
 #ifdef _WIN32
+std::string Utf8FromWide(const wchar_t* text, int length) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string out(size_t(size > 0 ? size : 0), '\0');
+    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, text, length, &out[0], size, nullptr, nullptr);
+    return out;
+}
+
+std::wstring WideFromUtf8(const std::string& text) {
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring out(size_t(size > 0 ? size : 0), L'\0');
+    if (size > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &out[0], size);
+    return out;
+}
+
+std::string LastErrorText() {
+    const DWORD code = GetLastError();
+    wchar_t* message = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    std::string text = length > 0 ? Utf8FromWide(message, int(length)) : std::string();
+    LocalFree(message);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.'))
+        text.pop_back();
+    return text.empty() ? "Windows error " + std::to_string(code) : text;
+}
+
+// The console behind `stream`, or null when it goes to a file or pipe.
+HANDLE ConsoleOf(std::FILE* stream) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
+}
+
 int OpenExclusive(const std::filesystem::path& path) {
     return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
@@ -29,6 +65,7 @@ long WriteSome(int fd, const uint8_t* data, size_t count) {
     const unsigned chunk = count > 0x40000000u ? 0x40000000u : unsigned(count);
     return _write(fd, data, chunk);
 }
+// FlushFileBuffers on the file's handle.
 int SyncFile(int fd) {
     return _commit(fd);
 }
@@ -85,13 +122,61 @@ NewFileResult WriteNewFile(const std::filesystem::path& path, const std::vector<
 }
 
 #ifdef _WIN32
+std::vector<std::string> CommandLineArguments(int, char**) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 1; wide && i < count; ++i)
+        args.push_back(Utf8FromWide(wide[i], int(wcslen(wide[i]))));
+    LocalFree(wide);
+    return args;
+}
+
+bool ReplaceWith(const std::filesystem::path& from, const std::filesystem::path& to,
+                 std::string& error) {
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    error = "cannot replace: " + LastErrorText();
+    return false;
+}
+
+void PrintText(std::FILE* stream, const std::string& text) {
+    const HANDLE console = ConsoleOf(stream);
+    if (!console) {
+        std::fwrite(text.data(), 1, text.size(), stream);
+        std::fflush(stream);
+        return;
+    }
+    std::fflush(stream);
+    const std::wstring wide = WideFromUtf8(text);
+    DWORD written = 0;
+    WriteConsoleW(console, wide.data(), DWORD(wide.size()), &written, nullptr);
+}
+
 bool StderrIsTerminal() {
-    return _isatty(_fileno(stderr)) != 0;
+    // _isatty also holds for the NUL device; only a console shows a progress bar.
+    return ConsoleOf(stderr) != nullptr;
 }
 unsigned long CurrentProcessId() {
     return static_cast<unsigned long>(_getpid());
 }
 #else
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+bool ReplaceWith(const std::filesystem::path& from, const std::filesystem::path& to,
+                 std::string& error) {
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    error = "cannot replace: " + ErrnoText(errno);
+    return false;
+}
+
+void PrintText(std::FILE* stream, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+}
+
 bool StderrIsTerminal() {
     return isatty(fileno(stderr)) != 0;
 }

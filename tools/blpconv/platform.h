@@ -1,11 +1,17 @@
 #pragma once
-// The few calls that differ between POSIX and Windows, behind plain functions.
+// The few calls that differ between POSIX and Windows, behind plain functions. Text inside
+// the program is UTF-8 everywhere; paths are made from it with std::filesystem::u8path.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace blpconv {
+
+// The arguments after the program's name, as UTF-8. Windows hands `argv` over in the ANSI code
+// page, which cannot hold every file name: there they are taken from the UTF-16 command line.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 enum class NewFileResult {
     Written,
@@ -18,6 +24,15 @@ enum class NewFileResult {
 // the file.
 NewFileResult WriteNewFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
                            std::string& error);
+
+// Puts the complete file `from` in the place of `to`, which may exist, in one step; the move
+// itself reaches the disk before it returns on Windows.
+bool ReplaceWith(const std::filesystem::path& from, const std::filesystem::path& to,
+                 std::string& error);
+
+// Writes UTF-8 text to stdout or stderr; a Windows console gets it as UTF-16, whatever its
+// code page.
+void PrintText(std::FILE* stream, const std::string& text);
 
 bool StderrIsTerminal();
 
