@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config dpkg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsquish-dev libpng-dev libstb-dev
+  libsquish-dev libpng-dev libstb-dev libjpeg62-turbo-dev
   python3 python3-pil
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 mingw-w64-tools
