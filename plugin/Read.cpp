@@ -122,8 +122,8 @@ void ReadBlp1PaletteLevel0(const blp::Blp1Header& header) {
     ReadBytes(static_cast<int32_t>(levelSize), level.get());
     if (*gResult) return;
     RefuseUnlessBlp1Decodable(blp::DecodeBlp1PaletteLevel(header, blp::ParsePalette(paletteBytes),
-                                                          header.width, header.height,
-                                                          level.get(), levelSize, gPixelBuffer)
+                                                          header.width, header.height, level.get(),
+                                                          levelSize, gPixelBuffer)
                                   .status);
 }
 

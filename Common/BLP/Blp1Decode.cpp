@@ -3,8 +3,8 @@
 #include "Decode.h"
 
 // libjpeg's header needs size_t and FILE declared first.
-#include <cstdio>
 #include <csetjmp>
+#include <cstdio>
 #include <jpeglib.h>
 
 #include <limits>
@@ -41,9 +41,9 @@ Blp1Outcome Judge(const Blp1Header& header, uint32_t w, uint32_t h, size_t level
     case Blp1Status::Ok:
         return {};
     case Blp1Status::UnknownCompression:
-        return Fail(Blp1Status::UnknownCompression,
-                    "cannot be decoded: compression " + Num(header.compression) +
-                        " has no decoder (0 is JPEG, 1 palette)");
+        return Fail(Blp1Status::UnknownCompression, "cannot be decoded: compression " +
+                                                        Num(header.compression) +
+                                                        " has no decoder (0 is JPEG, 1 palette)");
     case Blp1Status::BadDimensions:
         return Fail(Blp1Status::BadDimensions, SizeCause(w, h));
     default:
@@ -110,14 +110,18 @@ bool RunDecoder(jpeg_decompress_struct& info, JpegErrors& errors, const uint8_t*
     info.jpeg_color_space = JCS_CMYK;
     info.out_color_space = JCS_CMYK;
     jpeg_start_decompress(&info);
-    out.resize(size_t(w) * h * planes);
+    // Rows are added as they are decoded: a stream that claims a large image but ends early
+    // touches only the pages of the rows it held.
+    const size_t rowBytes = size_t(w) * planes;
+    out.clear();
+    out.reserve(rowBytes * h);
     // Three planes need a whole BGRA row first; four are decoded into place and reordered.
-    JSAMPROW scratch =
-        planes == 4 ? nullptr
-                    : info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                             JDIMENSION(w) * 4, 1)[0];
+    JSAMPROW scratch = planes == 4 ? nullptr
+                                   : info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info),
+                                                            JPOOL_IMAGE, JDIMENSION(w) * 4, 1)[0];
     while (info.output_scanline < h) {
-        uint8_t* to = out.data() + size_t(info.output_scanline) * w * planes;
+        out.resize(out.size() + rowBytes);
+        uint8_t* to = out.data() + out.size() - rowBytes;
         JSAMPROW row = scratch ? scratch : to;
         if (jpeg_read_scanlines(&info, &row, 1) != 1) {
             cause = "is a JPEG whose rows end early";

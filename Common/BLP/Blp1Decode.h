@@ -41,8 +41,8 @@ Blp1Outcome DecodeBlp1PaletteLevel(const Blp1Header& header, const Palette& pale
 
 // Decodes a w x h JPEG level: `stream` is the shared JPEG header followed by the level's bytes.
 // The stream's own sides and component count are compared with the level before any pixel
-// buffer is made; every libjpeg warning (corrupt or truncated data) refuses the level. Bytes
-// after the last scan, the end marker included, are not read. On failure `out` is left empty.
+// buffer is made; every libjpeg warning (corrupt or truncated data, a missing end marker)
+// refuses the level. Bytes after the end marker are not read. On failure `out` is left empty.
 Blp1Outcome DecodeBlp1JpegLevel(const Blp1Header& header, uint32_t w, uint32_t h,
                                 const uint8_t* stream, size_t streamSize,
                                 std::vector<uint8_t>& out);

@@ -78,9 +78,9 @@ bool JudgeHeader(const uint8_t* data, size_t size, const Blp1Header& header,
     }
     if (!IsJpeg(header)) {
         if (size >= blp::kBlp1PaletteLevel0Offset) return true;
-        refusal = Refuse(ReaderStep::Palette, kReadErr, "readErr",
-                         "the file ends inside the palette block (" + Num(size) +
-                             " of 1180 bytes)");
+        refusal =
+            Refuse(ReaderStep::Palette, kReadErr, "readErr",
+                   "the file ends inside the palette block (" + Num(size) + " of 1180 bytes)");
         return false;
     }
     if (size < blp::kBlp1JpegHeaderAt) {
@@ -185,9 +185,9 @@ void InspectBlp1(const uint8_t* data, size_t size, BlpReport& report) {
         level.needed = blp::Blp1PaletteLevelBytes(header, level.width, level.height);
         report.levels.push_back(level);
     }
-    const bool sides = blp::CheckBlp1Level(header, header.width, header.height,
-                                           std::numeric_limits<size_t>::max()) ==
-                       blp::Blp1Status::Ok;
+    const bool sides =
+        blp::CheckBlp1Level(header, header.width, header.height,
+                            std::numeric_limits<size_t>::max()) == blp::Blp1Status::Ok;
     const uint64_t usual = IsJpeg(header)
                                ? uint64_t(blp::kBlp1JpegHeaderAt) + report.jpegHeaderLength
                                : blp::kBlp1PaletteLevel0Offset;

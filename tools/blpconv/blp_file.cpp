@@ -268,10 +268,9 @@ BlpReport InspectBlp(const uint8_t* data, size_t size) {
                                         level.width, level.height);
         report.levels.push_back(level);
     }
-    CheckLayout(
-        LayoutRules{kHeaderSize, kLevel0Offset, header.width, header.height,
-                    DimensionsDecodable(header)},
-        size, report);
+    CheckLayout(LayoutRules{kHeaderSize, kLevel0Offset, header.width, header.height,
+                            DimensionsDecodable(header)},
+                size, report);
     return report;
 }
 

@@ -53,11 +53,11 @@ struct ReaderVerdict {
 
 struct BlpReport {
     uint64_t fileSize = 0;
-    bool hasHeader = false; // false: shorter than the 148-byte header (BLP1: 156 bytes)
-    int version = 0;        // 2 or 1 for a whole header with that magic, else 0
-    blp::BLPHeader header;  // BLP2 files, and the magic of others
-    blp::Blp1Header blp1;   // BLP1 files
-    uint32_t jpegHeaderLength = 0; // BLP1 JPEG content, when the file holds the length
+    bool hasHeader = false;            // false: shorter than the 148-byte header (BLP1: 156 bytes)
+    int version = 0;                   // 2 or 1 for a whole header with that magic, else 0
+    blp::BLPHeader header;             // BLP2 files, and the magic of others
+    blp::Blp1Header blp1;              // BLP1 files
+    uint32_t jpegHeaderLength = 0;     // BLP1 JPEG content, when the file holds the length
     std::vector<LevelEntry> levels;    // table entries in use (offset or size non-zero)
     std::vector<std::string> problems; // offsets and sizes that do not fit together
     std::vector<std::string> notes;    // unusual but harmless layout

@@ -86,10 +86,10 @@ std::string InfoText(const std::string& file, const BlpReport& report) {
             out += Blp1HeaderText(report);
         else
             out += "  header: BLP2, type " + std::to_string(h.type) + ", encoding " +
-               std::to_string(h.encoding) + " (" + EncodingName(h.encoding) + "), alphaDepth " +
-               std::to_string(h.alphaDepth) + ", alphaType " + std::to_string(h.alphaType) +
-               ", hasMips " + std::to_string(h.hasMips) + ", " + std::to_string(h.width) + " x " +
-               std::to_string(h.height) + "\n";
+                   std::to_string(h.encoding) + " (" + EncodingName(h.encoding) + "), alphaDepth " +
+                   std::to_string(h.alphaDepth) + ", alphaType " + std::to_string(h.alphaType) +
+                   ", hasMips " + std::to_string(h.hasMips) + ", " + std::to_string(h.width) +
+                   " x " + std::to_string(h.height) + "\n";
         out += "  level      offset        size      needed  pixels\n";
         for (const LevelEntry& level : report.levels) {
             char row[160];
