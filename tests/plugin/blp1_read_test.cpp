@@ -132,6 +132,9 @@ struct ErrorCase {
     std::string name;
     std::function<Bytes()> file;
     int16_t result;
+    // Only an image whose BLP1 and JPEG headers agree on its sides may have its buffer
+    // reserved before its data proves short.
+    size_t allocationBound = kSmallAllocation;
 };
 
 Bytes Modified(Blp1Image image, const std::function<void(Blp1File&)>& change) {
@@ -224,7 +227,7 @@ const std::vector<ErrorCase>& ErrorTable() {
                 }),
          formatCannotRead},
         {"JPEG of 16384 x 16384 whose data ends early",
-         [] { return CutJpegClaiming(16384, 16384); }, formatCannotRead},
+         [] { return CutJpegClaiming(16384, 16384); }, formatCannotRead, size_t(16384) * 16384 * 4},
     };
     return cases;
 }
@@ -240,10 +243,7 @@ TEST(ReadBlp1, EachRefusalEndsTheOpenWithItsCode) {
         EXPECT_EQ(host.Open(file), c.result);
         EXPECT_TRUE(host.received.empty()) << "no rows of a refused image";
         EXPECT_TRUE(gPixelBuffer.empty());
-        // The last case's image is as large as both headers say; its buffer is allowed.
-        if (c.name.find("16384") == std::string::npos) {
-            EXPECT_LT(readfix::LargestAllocation(), kSmallAllocation);
-        }
+        EXPECT_LE(readfix::LargestAllocation(), c.allocationBound);
     }
 }
 
