@@ -3,6 +3,7 @@
 // image encoded as the PNG that `decode` would write. Besides the sanitizers, every run checks
 // that the report and the decoder agree, and that the plug-in, opening the same bytes through
 // the test host, does what the report predicts of its reader.
+#include "BLP/Blp1Decode.h"
 #include "BLP/Decode.h"
 #include "TestHost.h"
 #include "blp_file.h"
@@ -31,7 +32,15 @@ void Require(bool holds, const char* what) {
     std::abort();
 }
 
-bool DecodesLarge(const blp::BLPHeader& header, int level) {
+bool DecodesLarge(const blpconv::BlpReport& report, int level) {
+    if (report.version == 1) {
+        const blp::Blp1Header& header = report.blp1;
+        const uint32_t w = std::max<uint32_t>(1, header.width >> level);
+        const uint32_t h = std::max<uint32_t>(1, header.height >> level);
+        return uint64_t(w) * h > kMaxPixels &&
+               blp::CheckBlp1Level(header, w, h, header.mipSizes[level]) == blp::Blp1Status::Ok;
+    }
+    const blp::BLPHeader& header = report.header;
     const uint32_t w = std::max<uint32_t>(1, header.width >> level);
     const uint32_t h = std::max<uint32_t>(1, header.height >> level);
     return uint64_t(w) * h > kMaxPixels &&
@@ -58,6 +67,13 @@ void RequireReaderAgrees(const std::vector<uint8_t>& file, const blpconv::BlpRep
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // info decodes a BLP1 level 0 to learn the reader's verdict: large ones are left out here.
+    if (size >= blp::kBlp1HeaderSize && blp::IsBlp1Magic(data)) {
+        const blp::Blp1Header header = blp::ParseBlp1Header(data);
+        if (uint64_t(header.width) * header.height > kMaxPixels &&
+            blp::CheckBlp1Level(header, header.width, header.height, size) == blp::Blp1Status::Ok)
+            return 0;
+    }
     const blpconv::BlpReport report = blpconv::InspectBlp(data, size);
     Require(!blpconv::InfoText("fuzz.blp", report).empty(), "empty info text");
     const std::string json = blpconv::InfoJson("fuzz.blp", report);
@@ -66,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(report.reader.planes == 3 || report.reader.planes == 4, "planes neither 3 nor 4");
 
     for (int level = 0; level < kLevels; ++level) {
-        if (DecodesLarge(report.header, level)) continue;
+        if (DecodesLarge(report, level)) continue;
         blpconv::Image image;
         std::string error;
         const bool decoded = blpconv::DecodeBlp(data, size, level, image, error);

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the fuzzers' seed corpus: small valid BLP2 files of every encoding and alpha depth.
+"""Writes the fuzzers' seed corpus: small valid BLP2 files of every encoding and alpha depth,
+and BLP1 files of palette and JPEG content.
 
-Usage: make_corpus.py OUT_DIR [--samples DIR]
+Usage: make_corpus.py OUT_DIR [--samples DIR] [--blp1-make PATH]
 
 Every file is laid out as the plug-in writes it: the 148-byte header, the 1024-byte palette
 block, then the mip levels back to back from offset 1172 with matching offset and size tables.
 A few variants that real files show are added (level 0 at offset 148, a single level). With
 --samples, the *.blp files found under DIR (the public samples and their hostile ones) are
-copied in as well; they stay out of the repository.
+copied in as well; they stay out of the repository. BLP1 palette files are laid out here (the
+156-byte header, the palette, levels from 1180); BLP1 JPEG files need a JPEG encoder and are
+made by blp1_make (tests/support/blp1_make.cpp, libjpeg) when --blp1-make names it.
 """
 
 import argparse
@@ -15,6 +18,7 @@ import os
 import random
 import shutil
 import struct
+import subprocess
 import sys
 
 HEADER_SIZE = 148
@@ -76,10 +80,46 @@ def build(encoding, alpha_depth, alpha_type, w, h, rng, mips=True, level0_offset
     return header + bytes(body) + b"".join(levels)
 
 
+BLP1_HEADER_SIZE = 156
+
+
+def build_blp1_palette(alpha_bits, w, h, rng):
+    """A BLP1 palette file with its whole chain; alpha planes as the reader unpacks them."""
+    levels = []
+    for lw, lh in mip_sizes(w, h):
+        length = level_length(1, alpha_bits, 8, lw, lh)
+        levels.append(bytes(rng.randrange(256) for _ in range(length)))
+    offsets, sizes = [0] * MAX_LEVELS, [0] * MAX_LEVELS
+    at = BLP1_HEADER_SIZE + PALETTE_SIZE
+    for k, level in enumerate(levels):
+        offsets[k], sizes[k] = at, len(level)
+        at += len(level)
+    header = b"BLP1" + struct.pack("<6I", 1, alpha_bits, w, h, 4, 1)
+    header += struct.pack("<16I", *offsets) + struct.pack("<16I", *sizes)
+    assert len(header) == BLP1_HEADER_SIZE
+    palette = bytes(rng.randrange(256) for _ in range(PALETTE_SIZE))
+    return header + palette + b"".join(levels)
+
+
+# (alphaBits, width, height) of the BLP1 JPEG seeds; 9 is a value real files carry.
+BLP1_JPEG_SEEDS = [(8, 8, 8), (0, 4, 4), (9, 16, 8), (8, 5, 3), (8, 1, 1), (1, 32, 32)]
+
+
+def make_blp1_jpeg(maker, out_dir):
+    made = 0
+    for seed, (alpha_bits, w, h) in enumerate(BLP1_JPEG_SEEDS):
+        path = os.path.join(out_dir, f"blp1-jpeg-a{alpha_bits}-{w}x{h}.blp")
+        subprocess.run([maker, path, "jpeg", str(w), str(h), str(alpha_bits), str(seed)],
+                       check=True)
+        made += 1
+    return made
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("out_dir")
     parser.add_argument("--samples", help="directory of public .blp samples to copy in")
+    parser.add_argument("--blp1-make", help="blp1_make, to write BLP1 files of JPEG content")
     args = parser.parse_args()
 
     os.makedirs(args.out_dir, exist_ok=True)
@@ -92,9 +132,18 @@ def main():
         files[f"e{encoding}-a{depth}-t{kind}-4x4-single.blp"] = build(
             encoding, depth, kind, 4, 4, rng, mips=False)
     files["e2-a8-t7-8x8-at148.blp"] = build(2, 8, 7, 8, 8, rng, level0_offset=HEADER_SIZE)
+    for depth in (0, 1, 4, 8, 9):
+        for w, h in ((4, 4), (8, 2), (5, 3)):
+            files[f"blp1-palette-a{depth}-{w}x{h}.blp"] = build_blp1_palette(depth, w, h, rng)
     for name, data in files.items():
         with open(os.path.join(args.out_dir, name), "wb") as f:
             f.write(data)
+
+    if args.blp1_make:
+        made = make_blp1_jpeg(args.blp1_make, args.out_dir)
+        print(f"make_corpus: {made} BLP1 JPEG files made with {args.blp1_make}")
+    else:
+        print("make_corpus: no --blp1-make, so no BLP1 JPEG seeds", file=sys.stderr)
 
     copied = 0
     if args.samples and os.path.isdir(args.samples):

@@ -2,6 +2,7 @@
 // ReadPrepare, ReadStart, ReadContinue and ReadFinish, first with 32-bit coordinates and, when
 // the header's sides fit them, again with 16-bit ones in the same loaded plug-in. Besides the
 // sanitizers, every run checks what the host must always see.
+#include "BLP/Blp1Decode.h"
 #include "BLP/Decode.h"
 #include "BLP/Header.h"
 #include "TestHost.h"
@@ -20,6 +21,12 @@ namespace {
 constexpr uint64_t kMaxPixels = uint64_t(1) << 17;
 
 bool DecodesLarge(const uint8_t* data, size_t size) {
+    if (size >= blp::kBlp1HeaderSize && blp::IsBlp1Magic(data)) {
+        const blp::Blp1Header header = blp::ParseBlp1Header(data);
+        return uint64_t(header.width) * header.height > kMaxPixels &&
+               blp::CheckBlp1Level(header, header.width, header.height, size) ==
+                   blp::Blp1Status::Ok;
+    }
     if (size < blp::kHeaderSize) return false;
     const blp::BLPHeader header = blp::ParseHeader(data);
     return uint64_t(header.width) * header.height > kMaxPixels &&

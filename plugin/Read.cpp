@@ -1,6 +1,8 @@
 // The open path: FilterFile, ReadPrepare, ReadStart, ReadContinue, ReadFinish. ReadStart
-// reads header, palette and level 0, and decodes level 0 into gPixelBuffer; ReadContinue
-// hands gPixelBuffer to the host one row at a time.
+// reads header, palette (or BLP1's shared JPEG header) and level 0, and decodes level 0 into
+// gPixelBuffer; ReadContinue hands gPixelBuffer to the host one row at a time.
+#include "BLP/Blp1Decode.h"
+#include "BLP/Blp1Header.h"
 #include "BLP/Decode.h"
 #include "BLP/Header.h"
 #include "DataFork.h"
@@ -93,11 +95,86 @@ void ReadAndDecodeLevel0(uint8_t (&headerBytes)[blp::kHeaderSize], blp::BLPHeade
                                             levelSize, gPixelBuffer));
 }
 
+// BLP1 bytes past the end of the file, or past what a seek reaches, are refused (eofErr)
+// before anything is allocated for them.
+void RequireInFile(uint64_t position, uint32_t size) {
+    if (*gResult) return;
+    if (position > uint64_t(std::numeric_limits<int32_t>::max()) ||
+        !FileHolds(int64_t(position), size))
+        *gResult = eofErr;
+}
+
+void RefuseUnlessBlp1Decodable(blp::Blp1Status status) {
+    if (!*gResult && status != blp::Blp1Status::Ok) *gResult = formatCannotRead;
+}
+
+void ReadBlp1PaletteLevel0(const blp::Blp1Header& header) {
+    uint8_t paletteBytes[blp::kPaletteSize] = {};
+    ReadBytes(blp::kPaletteSize, paletteBytes);
+    const uint32_t levelSize = header.mipSizes[0];
+    RefuseUnlessBlp1Decodable(blp::CheckBlp1Level(header, header.width, header.height, levelSize));
+    const uint64_t position = blp::Blp1Level0Offset(header, 0);
+    RequireInFile(position, levelSize);
+    SeekTo(static_cast<int32_t>(position));
+    if (*gResult) return;
+
+    const std::unique_ptr<uint8_t[]> level(new uint8_t[levelSize]);
+    ReadBytes(static_cast<int32_t>(levelSize), level.get());
+    if (*gResult) return;
+    RefuseUnlessBlp1Decodable(blp::DecodeBlp1PaletteLevel(header, blp::ParsePalette(paletteBytes),
+                                                          header.width, header.height, level.get(),
+                                                          levelSize, gPixelBuffer)
+                                  .status);
+}
+
+// The shared JPEG header and level 0 are read into one buffer, the stream libjpeg decodes.
+void ReadBlp1JpegLevel0(const blp::Blp1Header& header) {
+    uint8_t lengthBytes[4] = {};
+    ReadBytes(sizeof lengthBytes, lengthBytes);
+    if (*gResult) return;
+    const uint32_t headerLength = uint32_t(lengthBytes[0]) | uint32_t(lengthBytes[1]) << 8 |
+                                  uint32_t(lengthBytes[2]) << 16 | uint32_t(lengthBytes[3]) << 24;
+    const uint32_t levelSize = header.mipSizes[0];
+    const uint64_t position = blp::Blp1Level0Offset(header, headerLength);
+    RequireInFile(blp::kBlp1JpegHeaderAt, headerLength);
+    RequireInFile(position, levelSize);
+    // One read carries at most 2 GiB - 1 bytes, and so does the joined stream.
+    if (uint64_t(headerLength) + levelSize > uint64_t(std::numeric_limits<int32_t>::max()))
+        *gResult = eofErr;
+    if (*gResult) return;
+
+    const std::unique_ptr<uint8_t[]> stream(new uint8_t[size_t(headerLength) + levelSize]);
+    ReadBytes(static_cast<int32_t>(headerLength), stream.get());
+    SeekTo(static_cast<int32_t>(position));
+    ReadBytes(static_cast<int32_t>(levelSize), stream.get() + headerLength);
+    if (*gResult) return;
+    RefuseUnlessBlp1Decodable(blp::DecodeBlp1JpegLevel(header, header.width, header.height,
+                                                       stream.get(), headerLength + levelSize,
+                                                       gPixelBuffer)
+                                  .status);
+}
+
+// After the magic "BLP1": the rest of the header, then palette or JPEG content. Compression
+// and sides are judged before anything past the header is read.
+void ReadAndDecodeBlp1Level0(uint8_t (&headerBytes)[blp::kBlp1HeaderSize],
+                             blp::Blp1Header& header) {
+    ReadBytes(blp::kBlp1HeaderSize - kMagicSize, headerBytes + kMagicSize);
+    if (*gResult) return;
+    header = blp::ParseBlp1Header(headerBytes);
+    RefuseUnlessBlp1Decodable(blp::CheckBlp1Level(header, header.width, header.height,
+                                                  std::numeric_limits<size_t>::max()));
+    if (*gResult) return;
+    if (header.compression == blp::kBlp1Palette)
+        ReadBlp1PaletteLevel0(header);
+    else
+        ReadBlp1JpegLevel0(header);
+}
+
 // Only a decoded image is described, so a failed open leaves the host's fields as they were.
-void DescribeImage(const blp::BLPHeader& header) {
-    const int32_t width = static_cast<int32_t>(header.width);
-    const int32_t height = static_cast<int32_t>(header.height);
-    DescribeInterleavedRows(static_cast<int16_t>(blp::DecodedPlanes(header)), width);
+void DescribeImage(uint32_t w, uint32_t h, int planes) {
+    const int32_t width = static_cast<int32_t>(w);
+    const int32_t height = static_cast<int32_t>(h);
+    DescribeInterleavedRows(static_cast<int16_t>(planes), width);
     SetHostImageSize(VPoint{height, width});
     gFormatRecord->imageMode = plugInModeRGBColor;
     SetHostRect(VRect{0, 0, height, width});
@@ -118,7 +195,8 @@ void FilterFile() {
     SeekTo(0);
     ReadBytes(blp::kHeaderSize, header);
     if (*gResult) return;
-    if (blp::GetBLPVersion(header) == 0) *gResult = formatCannotRead;
+    // BLP0 keeps its levels in separate files, which an open of one file cannot reach.
+    if (blp::GetBLPVersion(header) == 0 && !blp::IsBlp1Magic(header)) *gResult = formatCannotRead;
 }
 
 void ReadPrepare() {
@@ -135,15 +213,25 @@ void ReadStart() {
     if (*gResult) return;
 
     blp::BLPHeader header;
-    if (blp::GetBLPVersion(headerBytes) != 2)
+    blp::Blp1Header blp1;
+    uint8_t blp1Bytes[blp::kBlp1HeaderSize] = {};
+    const bool isBlp1 = blp::IsBlp1Magic(headerBytes);
+    if (isBlp1) {
+        std::copy(headerBytes, headerBytes + kMagicSize, blp1Bytes);
+        ReadAndDecodeBlp1Level0(blp1Bytes, blp1);
+    } else if (blp::GetBLPVersion(headerBytes) != 2) {
         *gResult = formatCannotRead;
-    else
+    } else {
         ReadAndDecodeLevel0(headerBytes, header);
+    }
     if (*gResult) {
         ReleaseImageResources();
         return;
     }
-    DescribeImage(header);
+    if (isBlp1)
+        DescribeImage(blp1.width, blp1.height, blp::Blp1DecodedPlanes(blp1));
+    else
+        DescribeImage(header.width, header.height, blp::DecodedPlanes(header));
 }
 
 void ReadContinue() {

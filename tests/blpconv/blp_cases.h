@@ -37,7 +37,9 @@ inline std::vector<ReaderCase> ReaderCases() {
     using blpconv::ReaderStep;
     BlpFile sound = BgraFile(8, 4, 4);
     BlpFile badMagic = sound;
-    badMagic.header.magic = {'B', 'L', 'P', '1'};
+    badMagic.header.magic = {'B', 'L', 'P', '3'};
+    BlpFile blp0 = sound;
+    blp0.header.magic = {'B', 'L', 'P', '0'};
     BlpFile inPalette = sound;
     inPalette.truncateTo = 700;
     BlpFile zeroWidth = sound;
@@ -76,7 +78,8 @@ inline std::vector<ReaderCase> ReaderCases() {
         {"writer layout", BuildBlp(sound), ReaderStep::Decoded, 0, "BGRA, RGBA"},
         {"shorter than a header", std::vector<uint8_t>(100, 0), ReaderStep::Header, -19,
          "needs 148"},
-        {"wrong magic", BuildBlp(badMagic), ReaderStep::Magic, -30501, "\"BLP1\""},
+        {"wrong magic", BuildBlp(badMagic), ReaderStep::Magic, -30501, "\"BLP3\""},
+        {"BLP0", BuildBlp(blp0), ReaderStep::Magic, -30501, "separate files"},
         {"cut in the palette", BuildBlp(inPalette), ReaderStep::Palette, -19, "palette block"},
         {"zero width", BuildBlp(zeroWidth), ReaderStep::Size, -30501, "0 x 4"},
         {"negative height", BuildBlp(negativeHeight), ReaderStep::Size, -30501, "8 x 2147483648"},

@@ -214,7 +214,7 @@ TEST(BlpconvLevels, MipsDecodeFromTheirOwnEntriesWhateverLevelZeroIs) {
     EXPECT_FALSE(blpconv::DecodeBlp(bytes.data(), bytes.size(), 3, decoded, error));
     EXPECT_NE(error.find("runs past the end"), std::string::npos) << error;
 
-    file.header.magic[3] = '1'; // no level of a file that is not BLP2
+    file.header.magic[3] = '3'; // no level of a file that is neither BLP1 nor BLP2
     bytes = BuildBlp(file);
     EXPECT_FALSE(blpconv::DecodeBlp(bytes.data(), bytes.size(), 1, decoded, error));
     EXPECT_NE(error.find("not \"BLP2\""), std::string::npos) << error;

@@ -1,6 +1,7 @@
 // blpconv and the plug-in, driven through the test host, on the same pixels and files: the
 // converter writes the very bytes the plug-in saves, and `info`/`decode` predict its open.
 #include "TestHost.h"
+#include "blp1_cases.h"
 #include "blp_cases.h"
 #include "blpconv_test_support.h"
 #include "png_io.h"
@@ -65,11 +66,13 @@ void ExpectReaderAgrees(const std::string& name, const std::vector<uint8_t>& byt
 TEST(BlpconvPlugin, InfoPredictsWhatTheReaderDoes) {
     for (const ReaderCase& c : ReaderCases())
         ExpectReaderAgrees(c.name, c.bytes);
+    for (const ReaderCase& c : Blp1ReaderCases())
+        ExpectReaderAgrees(c.name, c.bytes);
 
     const fs::path samples = BLP_SAMPLES_DIR;
     if (!fs::exists(samples / "hostile"))
         GTEST_SKIP() << "public samples not found in " << samples << " (BLP_SAMPLES_DIR)";
-    for (const fs::path& folder : {samples, samples / "hostile"})
+    for (const fs::path& folder : {samples, samples / "hostile", samples / "blp1"})
         for (const auto& entry : fs::directory_iterator(folder))
             if (entry.path().extension() == ".blp")
                 ExpectReaderAgrees(entry.path().filename().string(), ReadBytes(entry.path()));

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Cross-checks the plug-in's open path against Pillow's own BLP2 decoder.
+"""Cross-checks the plug-in's open path against Pillow's own BLP2 and BLP1 decoders.
 
 Generates BLP2 files with random palettes, indices, alpha planes and DXT blocks, opens each
 through the plug-in (pil_open_dump drives it through the test host) and with Pillow, and
@@ -13,7 +13,16 @@ compares what both deliver. Pillow is a peer decoder here: it is only run.
   Pillow 9 lays out DXT images whose width is not a multiple of 4 as if the blocks ran on
   across rows, so the DXT widths here are multiples of 4; heights need not be.
 
-Usage: pil_crosscheck.py PATH_TO_pil_open_dump. Exits 77 (skip) without Pillow.
+- BLP1 (palette and JPEG content, made by blp1_make with libjpeg, and the public BLP1 samples
+  when present): Pillow opens them as RGB, so RGB is compared. Palette content must match
+  exactly. For JPEG content Pillow 9.4 gives the colour multiplied by the fourth component
+  (it takes the samples for inverted CMYK and converts them to RGB), so our RGB x A / 255 is
+  compared with it, within JPEG_TOLERANCE: Debian's Pillow decodes through the same
+  libjpeg-turbo as the plug-in, and what remains is the rounding of that product (measured:
+  at most 1). blp1_make writes alpha 255 into files with alphaBits 0, whose alpha we drop.
+
+Usage: pil_crosscheck.py PATH_TO_pil_open_dump PATH_TO_blp1_make [BLP1_SAMPLES_DIR].
+Exits 77 (skip) without Pillow.
 """
 import os
 import random
@@ -30,6 +39,7 @@ except ImportError:
 
 COLOUR_TOLERANCE = 8
 ALPHA_TOLERANCE = 1
+JPEG_TOLERANCE = 1
 
 # (name, encoding, alphaDepth, alphaType, width, height, compared channels)
 CASES = [
@@ -43,6 +53,21 @@ CASES = [
     ("DXT3, height not a multiple of 4", 2, 4, 1, 8, 7, "RGBA"),
     ("DXT5", 2, 8, 7, 32, 32, "RGBA"),
     ("DXT5, height not a multiple of 4", 2, 8, 7, 12, 5, "RGBA"),
+]
+
+
+# (name, content, alphaBits, width, height, seed) of BLP1 files made by blp1_make.
+BLP1_CASES = [
+    ("BLP1 palette, no alpha", "palette", 0, 13, 7, 1),
+    ("BLP1 palette, 1-bit alpha", "palette", 1, 16, 5, 2),
+    ("BLP1 palette, 4-bit alpha", "palette", 4, 9, 9, 3),
+    ("BLP1 palette, 8-bit alpha", "palette", 8, 32, 16, 4),
+    ("BLP1 palette, alphaBits 9", "palette", 9, 8, 8, 5),
+    ("BLP1 JPEG, 8-bit alpha", "jpeg", 8, 64, 32, 6),
+    ("BLP1 JPEG, alphaBits 0", "jpeg", 0, 16, 24, 7),
+    ("BLP1 JPEG, alphaBits 9", "jpeg", 9, 32, 32, 8),
+    ("BLP1 JPEG, odd sides", "jpeg", 8, 17, 9, 9),
+    ("BLP1 JPEG, 256 x 128", "jpeg", 8, 256, 128, 10),
 ]
 
 
@@ -85,11 +110,63 @@ def max_differences(expected, actual, channels):
     return colour, alpha
 
 
+def colour_times_alpha(image):
+    """RGB x A / 255, rounded, of an RGBA image (RGB images as they are). The host received
+    alpha 0 as 1, which gives the same product after rounding."""
+    if image.mode != "RGBA":
+        return image.tobytes()
+    data = image.tobytes()
+    out = bytearray()
+    for i in range(0, len(data), 4):
+        a = data[i + 3]
+        out += bytes((c * a + 127) // 255 for c in data[i:i + 3])
+    return bytes(out)
+
+
+def compare_blp1(dump, name, path, jpeg, tolerance):
+    """RGB of both decoders; returns whether they agree within the tolerance."""
+    theirs = Image.open(path)
+    theirs.load()
+    mine = ours(dump, path)
+    if mine.size != theirs.size:
+        print(f"FAIL {name}: size {mine.size} against Pillow's {theirs.size}")
+        return False
+    mine_rgb = colour_times_alpha(mine) if jpeg else mine.convert("RGB").tobytes()
+    colour, _ = max_differences(theirs.convert("RGB").tobytes(), mine_rgb, "RGB")
+    ok = colour <= tolerance
+    print(f"{'ok  ' if ok else 'FAIL'} {name}: {mine.size[0]}x{mine.size[1]} RGB, "
+          f"largest difference colour {colour}")
+    return ok
+
+
+def blp1_failures(dump, make, samples, tmp):
+    failures = 0
+    for name, content, alpha_bits, w, h, seed in BLP1_CASES:
+        path = os.path.join(tmp, "case1.blp")
+        subprocess.run([make, path, content, str(w), str(h), str(alpha_bits), str(seed)],
+                       check=True)
+        jpeg = content == "jpeg"
+        failures += not compare_blp1(dump, name, path, jpeg, JPEG_TOLERANCE if jpeg else 0)
+    if samples and os.path.isdir(samples):
+        for sample in sorted(os.listdir(samples)):
+            if sample.endswith(".blp"):
+                path = os.path.join(samples, sample)
+                with open(path, "rb") as f:
+                    jpeg = f.read(8)[4:8] == bytes(4)  # compression 0
+                failures += not compare_blp1(dump, "sample " + sample, path, jpeg,
+                                             JPEG_TOLERANCE if jpeg else 0)
+    else:
+        print(f"note: no BLP1 samples at {samples}; only the made files were compared")
+    return failures
+
+
 def main():
-    dump = sys.argv[1]
+    dump, make = sys.argv[1], sys.argv[2]
+    samples = sys.argv[3] if len(sys.argv) > 3 else None
     rng = random.Random(20240611)
     failures = 0
     with tempfile.TemporaryDirectory() as tmp:
+        failures += blp1_failures(dump, make, samples, tmp)
         for name, encoding, alpha_depth, alpha_type, w, h, channels in CASES:
             palette = bytes(rng.randrange(256) for _ in range(1024))
             if encoding == 2:

@@ -98,7 +98,7 @@ const std::vector<ErrorCase>& ErrorTable() {
         {"FilterFile's read fails", tenRows, failRead(0), filter, readErr},
         {"FilterFile's read comes short", tenRows, shortRead(0), filter, readErr},
         {"lower-case magic", magic("bLP2"), NoFault, filter, formatCannotRead},
-        {"magic BLP1", magic("BLP1"), NoFault, filter, formatCannotRead},
+        {"magic BLP0 (levels in separate files)", magic("BLP0"), NoFault, filter, formatCannotRead},
         {"fewer than 148 bytes",
          [] {
              TestImage image = TenRows();

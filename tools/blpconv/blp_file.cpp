@@ -1,5 +1,7 @@
 #include "blp_file.h"
 
+#include "blp1_file.h"
+
 #include "BLP/Decode.h"
 #include "BLP/MipChain.h"
 
@@ -17,23 +19,8 @@ using blp::kHeaderSize;
 using blp::kLevel0Offset;
 using blp::kMaxLevels;
 
-// Host error numbers the reader answers with.
-constexpr int kReadErr = -19;
-constexpr int kWritErr = -20;
-constexpr int kEofErr = -39;
-constexpr int kFormatCannotRead = -30501;
-
 std::string Num(uint64_t value) {
     return std::to_string(value);
-}
-
-ReaderVerdict Refuse(ReaderStep step, int code, const char* name, std::string reason) {
-    ReaderVerdict verdict;
-    verdict.step = step;
-    verdict.code = code;
-    verdict.codeName = name;
-    verdict.reason = std::move(reason);
-    return verdict;
 }
 
 std::string DecodeDescription(const BLPHeader& header) {
@@ -86,6 +73,9 @@ ReaderVerdict JudgeAsReader(const uint8_t* data, size_t size, const BLPHeader& h
     if (size < kHeaderSize)
         return Refuse(ReaderStep::Header, kReadErr, "readErr",
                       "the file has " + Num(size) + " bytes; the header needs 148");
+    if (blp::IsBlp0Magic(data))
+        return Refuse(ReaderStep::Magic, kFormatCannotRead, "formatCannotRead",
+                      "BLP0 keeps its mip levels in separate files; only BLP1 and BLP2 are read");
     if (blp::GetBLPVersion(data) != 2)
         return Refuse(ReaderStep::Magic, kFormatCannotRead, "formatCannotRead",
                       "the magic is \"" + MagicText(header) + "\", not \"BLP2\"");
@@ -134,15 +124,27 @@ ReaderVerdict ParseAndJudge(const uint8_t* data, size_t size, BLPHeader& header)
     return JudgeAsReader(data, size, header);
 }
 
+} // namespace
+
+ReaderVerdict Refuse(ReaderStep step, int code, const char* name, std::string reason) {
+    ReaderVerdict verdict;
+    verdict.step = step;
+    verdict.code = code;
+    verdict.codeName = name;
+    verdict.reason = std::move(reason);
+    return verdict;
+}
+
 uint32_t LevelSide(uint32_t side, uint32_t k) {
     return std::max<uint32_t>(1, side >> k);
 }
 
-void CheckLayout(const BLPHeader& header, uint64_t fileSize, BlpReport& report) {
+void CheckLayout(const LayoutRules& rules, uint64_t fileSize, BlpReport& report) {
     auto& problems = report.problems;
     auto& notes = report.notes;
     const auto& levels = report.levels;
-    uint64_t lastEnd = kLevel0Offset;
+    const std::string usual = Num(rules.level0Offset);
+    uint64_t lastEnd = rules.level0Offset;
     uint64_t furthestEnd = 0;
     for (size_t i = 0; i < levels.size(); ++i) {
         const LevelEntry& level = levels[i];
@@ -161,11 +163,11 @@ void CheckLayout(const BLPHeader& header, uint64_t fileSize, BlpReport& report) 
         if (inFile && level.needed != 0 && level.size > level.needed)
             notes.push_back(name + " has " + Num(level.size - level.needed) +
                             " bytes more than its encoding needs");
-        if (i == 0 && level.offset < kHeaderSize)
+        if (i == 0 && level.offset < rules.headerSize)
             problems.push_back("level 0 offset " + Num(level.offset) +
-                               " lies inside the header; the reader takes level 0 from 1172");
-        else if (inFile && i == 0 && level.offset != kLevel0Offset)
-            notes.push_back("level 0 starts at " + Num(level.offset) + ", not 1172");
+                               " lies inside the header; the reader takes level 0 from " + usual);
+        else if (inFile && i == 0 && level.offset != rules.level0Offset)
+            notes.push_back("level 0 starts at " + Num(level.offset) + ", not " + usual);
         if (i > 0 && level.offset < lastEnd)
             problems.push_back(name + " starts at " + Num(level.offset) + ", inside level " +
                                Num(levels[i - 1].index) + " (which ends at " + Num(lastEnd) + ")");
@@ -180,11 +182,11 @@ void CheckLayout(const BLPHeader& header, uint64_t fileSize, BlpReport& report) 
     }
     if (fileSize > furthestEnd)
         notes.push_back(Num(fileSize - furthestEnd) + " bytes after the last level");
-    if (!DimensionsDecodable(header)) return;
-    const size_t chain = blp::MipLevelCount(int32_t(header.width), int32_t(header.height));
+    if (!rules.sidesDecodable) return;
+    const size_t chain = blp::MipLevelCount(int32_t(rules.width), int32_t(rules.height));
     if (levels.size() > chain)
         problems.push_back("the table has " + Num(levels.size()) + " levels; the chain of " +
-                           Num(header.width) + " x " + Num(header.height) + " has only " +
+                           Num(rules.width) + " x " + Num(rules.height) + " has only " +
                            Num(chain));
     else if (levels.size() < chain)
         notes.push_back("the table has " + Num(levels.size()) + " of the " + Num(chain) +
@@ -195,6 +197,8 @@ std::string RefusalText(const ReaderVerdict& verdict) {
     return "the reader refuses it: " + verdict.reason + " (" + verdict.codeName + ", " +
            std::to_string(verdict.code) + ")";
 }
+
+namespace {
 
 bool DecodeInto(const BLPHeader& header, const uint8_t* data, uint32_t index, uint32_t offset,
                 uint32_t levelSize, Image& out, std::string& error) {
@@ -242,9 +246,14 @@ bool HasBlp2Header(const BlpReport& report) {
 BlpReport InspectBlp(const uint8_t* data, size_t size) {
     BlpReport report;
     report.fileSize = size;
+    if (size >= 4 && blp::IsBlp1Magic(data)) {
+        InspectBlp1(data, size, report);
+        return report;
+    }
     report.hasHeader = size >= kHeaderSize;
     report.reader = ParseAndJudge(data, size, report.header);
     if (!HasBlp2Header(report)) return report;
+    report.version = 2;
 
     const BLPHeader& header = report.header;
     for (uint32_t k = 0; k < kMaxLevels; ++k) {
@@ -259,11 +268,14 @@ BlpReport InspectBlp(const uint8_t* data, size_t size) {
                                         level.width, level.height);
         report.levels.push_back(level);
     }
-    CheckLayout(header, size, report);
+    CheckLayout(LayoutRules{kHeaderSize, kLevel0Offset, header.width, header.height,
+                            DimensionsDecodable(header)},
+                size, report);
     return report;
 }
 
 bool DecodeBlp(const uint8_t* data, size_t size, int level, Image& out, std::string& error) {
+    if (size >= 4 && blp::IsBlp1Magic(data)) return DecodeBlp1(data, size, level, out, error);
     BLPHeader header{};
     const ReaderVerdict reader = ParseAndJudge(data, size, header);
     if (level == 0) {

@@ -1,8 +1,9 @@
 #pragma once
-// A BLP2 file in memory: what its header and level table say, whether they hold together,
-// what the plug-in's reader does with it, and the decoded pixels of any level.
+// A BLP2 or BLP1 file in memory: what its header and level table say, whether they hold
+// together, what the plug-in's reader does with it, and the decoded pixels of any level.
 #include "image.h"
 
+#include "BLP/Blp1Header.h"
 #include "BLP/Header.h"
 
 #include <cstddef>
@@ -18,11 +19,26 @@ struct LevelEntry {
     uint32_t height = 0;
     uint32_t offset = 0;
     uint32_t size = 0;
-    uint64_t needed = 0; // bytes the header's encoding needs for a level of this size
+    uint64_t needed = 0; // bytes the header's encoding needs for a level of this size (0: no
+                         // fixed length, as for BLP1 JPEG levels)
 };
 
 // The reader's steps, in its order; a refusal names the step that failed.
-enum class ReaderStep { Header, Magic, Palette, Seek, Size, Level0Length, Level0Bounds, Decoded };
+// BLP1 adds Content (an unknown compression), JpegHeader (its length and bytes) and
+// Level0Decode (the JPEG stream refused by libjpeg or by its sides).
+enum class ReaderStep {
+    Header,
+    Magic,
+    Content,
+    Palette,
+    Seek,
+    Size,
+    JpegHeader,
+    Level0Length,
+    Level0Bounds,
+    Level0Decode,
+    Decoded
+};
 
 // The reader's answer to a file: it decodes level 0, or it refuses with a host error code.
 struct ReaderVerdict {
@@ -37,8 +53,11 @@ struct ReaderVerdict {
 
 struct BlpReport {
     uint64_t fileSize = 0;
-    bool hasHeader = false; // false: shorter than the 148-byte header
-    blp::BLPHeader header;
+    bool hasHeader = false;            // false: shorter than the 148-byte header (BLP1: 156 bytes)
+    int version = 0;                   // 2 or 1 for a whole header with that magic, else 0
+    blp::BLPHeader header;             // BLP2 files, and the magic of others
+    blp::Blp1Header blp1;              // BLP1 files
+    uint32_t jpegHeaderLength = 0;     // BLP1 JPEG content, when the file holds the length
     std::vector<LevelEntry> levels;    // table entries in use (offset or size non-zero)
     std::vector<std::string> problems; // offsets and sizes that do not fit together
     std::vector<std::string> notes;    // unusual but harmless layout

@@ -6,6 +6,7 @@ namespace {
 
 constexpr const char* kOverview =
     R"(blpconv: convert between BLP2 textures and PNG or TGA images, with the plug-in's codec.
+BLP1 textures (palette or JPEG content) are read as well; encode writes BLP2.
 
 usage:
   blpconv info [--json] FILE.blp...
@@ -29,7 +30,10 @@ encoding needs, its dimensions), whether the table is consistent with the file (
 levels past the end, sizes that differ from what the encoding needs, overlapping levels;
 notes: gaps, level 0 away from 1172, trailing bytes, a chain shorter than down to 1 x 1), and
 what the plug-in's reader does with the file: decodes level 0 (how, with 3 or 4 planes) or
-refuses it with which host error code and why.
+refuses it with which host error code and why. For BLP1 it names the content (JPEG or
+palette), prints compression, alphaBits, extra and hasMipmaps, and the shared JPEG header's
+length; level 0 lies at mipOffsets[0] when that is at least 156, else right after the palette
+(1180) or the JPEG header; JPEG levels have no fixed size ("needed" 0).
 
 --json  one JSON object per file and line.
 
@@ -43,7 +47,8 @@ blpconv decode -o OUTDIR [--to png|tga] [--level K] [-j N] IN.blp...
 Decodes level 0 exactly as the plug-in's reader does (same offset rule, same refusals), with
 the true values: a byte 0 stays 0. The output has alpha (RGBA PNG, 32-bit TGA) when the
 header's alphaDepth, read as a signed byte, is 1 to 127; otherwise it is RGB (24-bit TGA).
-The format follows the output file's extension.
+The format follows the output file's extension. BLP1 palette content has alpha for alphaBits
+1, 4 and 8; JPEG content for any alphaBits but 0 (its fourth component).
 
 --level K   decode mip level K (0-15) from its own level-table entries, for inspecting mips;
             its size is the level-0 size halved K times, each side at least 1.

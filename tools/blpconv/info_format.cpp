@@ -20,6 +20,41 @@ const char* EncodingName(uint8_t encoding) {
     }
 }
 
+const char* ContentName(uint32_t compression) {
+    switch (compression) {
+    case blp::kBlp1Jpeg:
+        return "JPEG";
+    case blp::kBlp1Palette:
+        return "palette";
+    default:
+        return "unknown";
+    }
+}
+
+std::string Blp1HeaderText(const BlpReport& report) {
+    const blp::Blp1Header& h = report.blp1;
+    std::string out = "  header: BLP1, compression " + std::to_string(h.compression) + " (" +
+                      ContentName(h.compression) + "), alphaBits " + std::to_string(h.alphaBits) +
+                      ", extra " + std::to_string(h.extra) + ", hasMipmaps " +
+                      std::to_string(h.hasMipmaps) + ", " + std::to_string(h.width) + " x " +
+                      std::to_string(h.height) + "\n";
+    if (h.compression == blp::kBlp1Jpeg && report.fileSize >= blp::kBlp1JpegHeaderAt)
+        out += "  JPEG header: " + std::to_string(report.jpegHeaderLength) +
+               " bytes at 160, shared by every level\n";
+    return out;
+}
+
+std::string Blp1HeaderJson(const BlpReport& report) {
+    const blp::Blp1Header& h = report.blp1;
+    return "{\"magic\":\"BLP1\",\"compression\":" + std::to_string(h.compression) +
+           ",\"content\":" + JsonString(ContentName(h.compression)) +
+           ",\"alphaBits\":" + std::to_string(h.alphaBits) +
+           ",\"extra\":" + std::to_string(h.extra) +
+           ",\"hasMipmaps\":" + std::to_string(h.hasMipmaps) +
+           ",\"width\":" + std::to_string(h.width) + ",\"height\":" + std::to_string(h.height) +
+           ",\"jpegHeaderLength\":" + std::to_string(report.jpegHeaderLength) + "}";
+}
+
 std::string ReaderLine(const ReaderVerdict& reader) {
     if (reader.decodes)
         return "decodes level 0 from offset " + std::to_string(reader.level0Offset) + " as " +
@@ -41,15 +76,20 @@ std::string InfoText(const std::string& file, const BlpReport& report) {
     std::string out = file + ": " + std::to_string(report.fileSize) + " bytes\n";
     const blp::BLPHeader& h = report.header;
     if (!report.hasHeader) {
-        out += "  header: missing (the file is shorter than 148 bytes)\n";
-    } else if (!HasBlp2Header(report)) {
-        out += "  header: magic \"" + MagicText(h) + "\", not a BLP2 file\n";
+        out += report.fileSize >= 4 && blp::IsBlp1Magic(h.magic.data())
+                   ? "  header: BLP1, cut short (the file is shorter than 156 bytes)\n"
+                   : "  header: missing (the file is shorter than 148 bytes)\n";
+    } else if (report.version == 0) {
+        out += "  header: magic \"" + MagicText(h) + "\", not a BLP1 or BLP2 file\n";
     } else {
-        out += "  header: BLP2, type " + std::to_string(h.type) + ", encoding " +
-               std::to_string(h.encoding) + " (" + EncodingName(h.encoding) + "), alphaDepth " +
-               std::to_string(h.alphaDepth) + ", alphaType " + std::to_string(h.alphaType) +
-               ", hasMips " + std::to_string(h.hasMips) + ", " + std::to_string(h.width) + " x " +
-               std::to_string(h.height) + "\n";
+        if (report.version == 1)
+            out += Blp1HeaderText(report);
+        else
+            out += "  header: BLP2, type " + std::to_string(h.type) + ", encoding " +
+                   std::to_string(h.encoding) + " (" + EncodingName(h.encoding) + "), alphaDepth " +
+                   std::to_string(h.alphaDepth) + ", alphaType " + std::to_string(h.alphaType) +
+                   ", hasMips " + std::to_string(h.hasMips) + ", " + std::to_string(h.width) +
+                   " x " + std::to_string(h.height) + "\n";
         out += "  level      offset        size      needed  pixels\n";
         for (const LevelEntry& level : report.levels) {
             char row[160];
@@ -75,6 +115,8 @@ std::string InfoJson(const std::string& file, const BlpReport& report) {
                       ",\"fileSize\":" + std::to_string(report.fileSize) + ",\"header\":";
     if (!report.hasHeader) {
         out += "null";
+    } else if (report.version == 1) {
+        out += Blp1HeaderJson(report);
     } else {
         out += "{\"magic\":" + JsonString(MagicText(h)) + ",\"type\":" + std::to_string(h.type) +
                ",\"encoding\":" + std::to_string(h.encoding) +
@@ -94,7 +136,7 @@ std::string InfoJson(const std::string& file, const BlpReport& report) {
                ",\"width\":" + std::to_string(level.width) +
                ",\"height\":" + std::to_string(level.height) + "}";
     }
-    const bool consistent = HasBlp2Header(report) && report.problems.empty();
+    const bool consistent = report.version != 0 && report.problems.empty();
     out += std::string("],\"consistent\":") + (consistent ? "true" : "false") +
            ",\"problems\":" + JsonList(report.problems) + ",\"notes\":" + JsonList(report.notes);
     const ReaderVerdict& reader = report.reader;

@@ -1,11 +1,13 @@
 // The Windows test host of RUR.8iv.
-//   blp_windows_tests PLUGIN [--references DIR] [FILTER]
-//       runs the cases whose name holds FILTER; DIR holds the Linux build's files for the
-//       same saves and opens (tests/windows/references.cpp)
+//   blp_windows_tests PLUGIN [--references DIR] [--samples DIR] [FILTER]
+//       runs the cases whose name holds FILTER; --references: the Linux build's files for the
+//       same saves and opens (tests/windows/references.cpp); --samples: the public BLP1
+//       samples' folder
 //   blp_windows_tests PLUGIN --show options|about READY DONE
 //       shows a dialog for a screenshot: writes the dialog's screen rectangle
 //       "left top width height" to READY once it is drawn, and closes it when DONE exists.
 #include "PluginHost.h"
+#include "SamplesDir.h"
 #include "WinTest.h"
 
 #include <windows.h>
@@ -51,7 +53,7 @@ int ShowForScreenshot(const std::string& which, const std::string& ready) {
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: %s PLUGIN [--references DIR] [FILTER]\n"
+                     "usage: %s PLUGIN [--references DIR] [--samples DIR] [FILTER]\n"
                      "       %s PLUGIN --show options|about READY DONE\n",
                      argv[0], argv[0]);
         return 2;
@@ -67,6 +69,10 @@ int main(int argc, char** argv) {
     int next = 2;
     if (argc > next + 1 && std::strcmp(argv[next], "--references") == 0) {
         winhost::SetReferencesDir(argv[next + 1]);
+        next += 2;
+    }
+    if (argc > next + 1 && std::strcmp(argv[next], "--samples") == 0) {
+        winhost::SetSamplesDir(argv[next + 1]);
         next += 2;
     }
     return wintest::RunAll(argc > next ? argv[next] : "") == 0 ? 0 : 1;

@@ -1,0 +1,204 @@
+#include "Blp1Decode.h"
+
+#include "Decode.h"
+
+// libjpeg's header needs size_t and FILE declared first.
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <limits>
+#include <utility>
+
+namespace blp {
+namespace {
+
+std::string Num(uint64_t value) {
+    return std::to_string(value);
+}
+
+// Palette content decodes as a BLP2 palette level: the same entries and alpha plane packing.
+// A depth other than 1, 4 or 8 stores no plane this decoder could read: colours only.
+BLPHeader AsBlp2Palette(const Blp1Header& header) {
+    BLPHeader blp2;
+    blp2.encoding = 1;
+    const uint32_t bits = header.alphaBits;
+    blp2.alphaDepth = bits == 1 || bits == 4 || bits == 8 ? uint8_t(bits) : 0;
+    return blp2;
+}
+
+std::string SizeCause(uint32_t w, uint32_t h) {
+    return "is " + Num(w) + " x " + Num(h) +
+           ", no decodable size (zero, negative as int32, or 2 GiB or more as RGBA)";
+}
+
+Blp1Outcome Fail(Blp1Status status, std::string cause) {
+    return Blp1Outcome{status, std::move(cause)};
+}
+
+Blp1Outcome Judge(const Blp1Header& header, uint32_t w, uint32_t h, size_t levelSize) {
+    switch (CheckBlp1Level(header, w, h, levelSize)) {
+    case Blp1Status::Ok:
+        return {};
+    case Blp1Status::UnknownCompression:
+        return Fail(Blp1Status::UnknownCompression, "cannot be decoded: compression " +
+                                                        Num(header.compression) +
+                                                        " has no decoder (0 is JPEG, 1 palette)");
+    case Blp1Status::BadDimensions:
+        return Fail(Blp1Status::BadDimensions, SizeCause(w, h));
+    default:
+        return Fail(Blp1Status::ShortLevel, "has " + Num(levelSize) +
+                                                " bytes; its palette content needs " +
+                                                Num(Blp1PaletteLevelBytes(header, w, h)));
+    }
+}
+
+// libjpeg reports through these; a longjmp back to the decoding call replaces its exit().
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void JumpOut(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+// Warnings (msg_level -1) mean corrupt or missing data, which libjpeg would paper over.
+void RefuseWarnings(j_common_ptr info, int msgLevel) {
+    if (msgLevel < 0) JumpOut(info);
+}
+
+void PrintNothing(j_common_ptr) {}
+
+// BGRA samples to RGB(A), in place for four planes (`row` may equal `to`).
+void StoreRow(const uint8_t* row, uint32_t w, int planes, uint8_t* to) {
+    for (uint32_t x = 0; x < w; ++x) {
+        const uint8_t b = row[4 * x], g = row[4 * x + 1], r = row[4 * x + 2], a = row[4 * x + 3];
+        uint8_t* pixel = to + size_t(x) * planes;
+        pixel[0] = r;
+        pixel[1] = g;
+        pixel[2] = b;
+        if (planes == 4) pixel[3] = a;
+    }
+}
+
+// Everything between setjmp and a possible longjmp holds only plain data; `out` and `cause`
+// belong to the caller. Returns false with `cause` set when the stream is refused.
+bool RunDecoder(jpeg_decompress_struct& info, JpegErrors& errors, const uint8_t* stream,
+                size_t streamSize, uint32_t w, uint32_t h, int planes, std::vector<uint8_t>& out,
+                std::string& cause) {
+    if (setjmp(errors.jump)) {
+        char message[JMSG_LENGTH_MAX] = {};
+        errors.manager.format_message(reinterpret_cast<j_common_ptr>(&info), message);
+        cause = std::string("is a corrupt JPEG: ") + message;
+        return false;
+    }
+    jpeg_mem_src(&info, stream, static_cast<unsigned long>(streamSize));
+    jpeg_read_header(&info, TRUE);
+    if (info.num_components != 4) {
+        cause = "is a JPEG of " + Num(uint64_t(info.num_components)) +
+                " components, not 4 (blue, green, red, alpha)";
+        return false;
+    }
+    if (info.image_width != w || info.image_height != h) {
+        cause = "is a JPEG of " + Num(info.image_width) + " x " + Num(info.image_height) +
+                ", not " + Num(w) + " x " + Num(h);
+        return false;
+    }
+    // The samples are passed on unconverted whatever markers the stream carries (an Adobe
+    // marker would otherwise ask for YCCK to CMYK).
+    info.jpeg_color_space = JCS_CMYK;
+    info.out_color_space = JCS_CMYK;
+    jpeg_start_decompress(&info);
+    // Rows are added as they are decoded: a stream that claims a large image but ends early
+    // touches only the pages of the rows it held.
+    const size_t rowBytes = size_t(w) * planes;
+    out.clear();
+    out.reserve(rowBytes * h);
+    // Three planes need a whole BGRA row first; four are decoded into place and reordered.
+    JSAMPROW scratch = planes == 4 ? nullptr
+                                   : info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&info),
+                                                            JPOOL_IMAGE, JDIMENSION(w) * 4, 1)[0];
+    while (info.output_scanline < h) {
+        out.resize(out.size() + rowBytes);
+        uint8_t* to = out.data() + out.size() - rowBytes;
+        JSAMPROW row = scratch ? scratch : to;
+        if (jpeg_read_scanlines(&info, &row, 1) != 1) {
+            cause = "is a JPEG whose rows end early";
+            return false;
+        }
+        StoreRow(row, w, planes, to);
+    }
+    return true;
+}
+
+} // namespace
+
+uint64_t Blp1PaletteLevelBytes(const Blp1Header& header, uint32_t w, uint32_t h) {
+    if (header.compression != kBlp1Palette) return 0;
+    return LevelBytesNeeded(AsBlp2Palette(header), w, h);
+}
+
+Blp1Status CheckBlp1Level(const Blp1Header& header, uint32_t w, uint32_t h, size_t levelSize) {
+    if (header.compression != kBlp1Jpeg && header.compression != kBlp1Palette)
+        return Blp1Status::UnknownCompression;
+    // JPEG levels have no length rule: only the sides are tested.
+    if (header.compression == kBlp1Jpeg) levelSize = std::numeric_limits<size_t>::max();
+    switch (CheckLevel(AsBlp2Palette(header), w, h, levelSize)) {
+    case DecodeStatus::BadDimensions:
+        return Blp1Status::BadDimensions;
+    case DecodeStatus::ShortLevel:
+        return Blp1Status::ShortLevel;
+    default:
+        return Blp1Status::Ok;
+    }
+}
+
+Blp1Outcome DecodeBlp1PaletteLevel(const Blp1Header& header, const Palette& palette, uint32_t w,
+                                   uint32_t h, const uint8_t* level, size_t levelSize,
+                                   std::vector<uint8_t>& out) {
+    Blp1Outcome outcome = Judge(header, w, h, levelSize);
+    if (outcome.status != Blp1Status::Ok) return outcome;
+    if (header.compression != kBlp1Palette)
+        return Fail(Blp1Status::UnknownCompression, "is JPEG content, not palette indices");
+    DecodeLevel(AsBlp2Palette(header), palette, w, h, level, levelSize, out);
+    return outcome;
+}
+
+Blp1Outcome DecodeBlp1JpegLevel(const Blp1Header& header, uint32_t w, uint32_t h,
+                                const uint8_t* stream, size_t streamSize,
+                                std::vector<uint8_t>& out) {
+    Blp1Outcome outcome = Judge(header, w, h, streamSize);
+    if (outcome.status != Blp1Status::Ok) return outcome;
+    if (header.compression != kBlp1Jpeg)
+        return Fail(Blp1Status::UnknownCompression, "is palette content, not JPEG");
+
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = JumpOut;
+    errors.manager.emit_message = RefuseWarnings;
+    errors.manager.output_message = PrintNothing;
+    jpeg_create_decompress(&info);
+    // The object is destroyed on every way out, a failed allocation of `out` included.
+    struct Destroy {
+        jpeg_decompress_struct& info;
+        ~Destroy() { jpeg_destroy_decompress(&info); }
+    } destroy{info};
+    std::string cause;
+    if (!RunDecoder(info, errors, stream, streamSize, w, h, Blp1DecodedPlanes(header), out,
+                    cause)) {
+        std::vector<uint8_t>().swap(out);
+        return Fail(Blp1Status::BadJpeg, cause);
+    }
+    return outcome;
+}
+
+std::vector<uint8_t> JoinJpegStream(const uint8_t* jpegHeader, size_t headerSize,
+                                    const uint8_t* level, size_t levelSize) {
+    std::vector<uint8_t> stream(jpegHeader, jpegHeader + headerSize);
+    stream.insert(stream.end(), level, level + levelSize);
+    return stream;
+}
+
+} // namespace blp

@@ -1,0 +1,54 @@
+#pragma once
+// Pure decoder of BLP1 levels: palette indices with an optional alpha plane, or a JPEG stream
+// of four components (blue, green, red, alpha) made of the shared header and the level's bytes.
+// Out: interleaved RGB(A), Blp1DecodedPlanes planes.
+#include "Blp1Header.h"
+#include "Header.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace blp {
+
+enum class Blp1Status {
+    Ok,
+    UnknownCompression, // compression neither 0 (JPEG) nor 1 (palette)
+    BadDimensions,      // a side zero or negative as int32, or w x h x 4 above 0x7FFFFFFF
+    ShortLevel,         // palette content: fewer bytes than indices and alpha plane need
+    BadJpeg,            // the stream is corrupt, not 4 components, or not of the level's size
+};
+
+struct Blp1Outcome {
+    Blp1Status status = Blp1Status::Ok;
+    std::string cause; // one line for the user when the status is not Ok
+};
+
+// Bytes a w x h palette level needs: the indices, and the alpha plane for alphaBits 1, 4 and 8
+// (other depths store no plane that could be read). 0 for JPEG content and refused sides.
+uint64_t Blp1PaletteLevelBytes(const Blp1Header& header, uint32_t w, uint32_t h);
+
+// Compression, sides and, for palette content, the level's length. Allocates nothing; a JPEG
+// stream is judged only when decoded.
+Blp1Status CheckBlp1Level(const Blp1Header& header, uint32_t w, uint32_t h, size_t levelSize);
+
+// Decodes a w x h palette level (`palette`: 256 entries as in the file). The status and cause
+// of CheckBlp1Level on failure, with `out` untouched.
+Blp1Outcome DecodeBlp1PaletteLevel(const Blp1Header& header, const Palette& palette, uint32_t w,
+                                   uint32_t h, const uint8_t* level, size_t levelSize,
+                                   std::vector<uint8_t>& out);
+
+// Decodes a w x h JPEG level: `stream` is the shared JPEG header followed by the level's bytes.
+// The stream's own sides and component count are compared with the level before any pixel
+// buffer is made; every libjpeg warning (corrupt or truncated data, a missing end marker)
+// refuses the level. Bytes after the end marker are not read. On failure `out` is left empty.
+Blp1Outcome DecodeBlp1JpegLevel(const Blp1Header& header, uint32_t w, uint32_t h,
+                                const uint8_t* stream, size_t streamSize,
+                                std::vector<uint8_t>& out);
+
+// The shared JPEG header and a level's bytes as the one stream DecodeBlp1JpegLevel reads.
+std::vector<uint8_t> JoinJpegStream(const uint8_t* jpegHeader, size_t headerSize,
+                                    const uint8_t* level, size_t levelSize);
+
+} // namespace blp

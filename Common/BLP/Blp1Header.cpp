@@ -1,0 +1,67 @@
+#include "Blp1Header.h"
+
+#include <algorithm>
+
+namespace blp {
+namespace {
+
+constexpr size_t kCompressionAt = 4;
+constexpr size_t kAlphaBitsAt = 8;
+constexpr size_t kWidthAt = 12;
+constexpr size_t kHeightAt = 16;
+constexpr size_t kExtraAt = 20;
+constexpr size_t kHasMipmapsAt = 24;
+constexpr size_t kMipOffsetsAt = 28;
+constexpr size_t kMipSizesAt = kMipOffsetsAt + 4 * kBlp1MaxLevels;
+static_assert(kMipSizesAt + 4 * kBlp1MaxLevels == kBlp1HeaderSize, "mipSizes end the header");
+static_assert(kBlp1PaletteAt + 1024 == kBlp1PaletteLevel0Offset, "level 0 follows the palette");
+static_assert(kBlp1JpegHeaderLengthAt + 4 == kBlp1JpegHeaderAt, "the header follows its length");
+
+uint32_t GetU32(const uint8_t* at) {
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+}
+
+bool HasMagic(const uint8_t* bytes, char version) {
+    return bytes[0] == 'B' && bytes[1] == 'L' && bytes[2] == 'P' && bytes[3] == version;
+}
+
+} // namespace
+
+Blp1Header ParseBlp1Header(const uint8_t in[kBlp1HeaderSize]) {
+    Blp1Header header;
+    std::copy(in, in + 4, header.magic.begin());
+    header.compression = GetU32(in + kCompressionAt);
+    header.alphaBits = GetU32(in + kAlphaBitsAt);
+    header.width = GetU32(in + kWidthAt);
+    header.height = GetU32(in + kHeightAt);
+    header.extra = GetU32(in + kExtraAt);
+    header.hasMipmaps = GetU32(in + kHasMipmapsAt);
+    for (size_t k = 0; k < kBlp1MaxLevels; ++k) {
+        header.mipOffsets[k] = GetU32(in + kMipOffsetsAt + 4 * k);
+        header.mipSizes[k] = GetU32(in + kMipSizesAt + 4 * k);
+    }
+    return header;
+}
+
+bool IsBlp1Magic(const uint8_t* bytes) {
+    return HasMagic(bytes, '1');
+}
+
+bool IsBlp0Magic(const uint8_t* bytes) {
+    return HasMagic(bytes, '0');
+}
+
+uint64_t Blp1Level0Offset(const Blp1Header& header, uint32_t jpegHeaderLength) {
+    if (header.mipOffsets[0] >= kBlp1HeaderSize) return header.mipOffsets[0];
+    if (header.compression == kBlp1Palette) return kBlp1PaletteLevel0Offset;
+    return uint64_t(kBlp1JpegHeaderAt) + jpegHeaderLength;
+}
+
+int Blp1DecodedPlanes(const Blp1Header& header) {
+    if (header.compression == kBlp1Jpeg) return header.alphaBits != 0 ? 4 : 3;
+    const uint32_t bits = header.alphaBits;
+    return bits == 1 || bits == 4 || bits == 8 ? 4 : 3;
+}
+
+} // namespace blp

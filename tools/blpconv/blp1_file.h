@@ -1,0 +1,43 @@
+#pragma once
+// BLP1 files for info and decode, and the parts of the report both versions share.
+#include "blp_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace blpconv {
+
+// Host error numbers the reader answers with.
+constexpr int kReadErr = -19;
+constexpr int kWritErr = -20;
+constexpr int kEofErr = -39;
+constexpr int kFormatCannotRead = -30501;
+
+ReaderVerdict Refuse(ReaderStep step, int code, const char* name, std::string reason);
+std::string RefusalText(const ReaderVerdict& verdict);
+
+// The level-0 size halved k times, at least 1.
+uint32_t LevelSide(uint32_t side, uint32_t k);
+
+// What CheckLayout needs to know of a version: where the header ends and level 0 usually
+// starts, and the sides when they decode (for the length of the chain).
+struct LayoutRules {
+    uint32_t headerSize = 0;
+    uint64_t level0Offset = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool sidesDecodable = false;
+};
+
+// Problems and notes of report.levels against the file.
+void CheckLayout(const LayoutRules& rules, uint64_t fileSize, BlpReport& report);
+
+// A file that starts with "BLP1": fills everything but fileSize. The verdict comes from doing
+// what the plug-in's reader does, JPEG decoding included.
+void InspectBlp1(const uint8_t* data, size_t size, BlpReport& report);
+
+// As DecodeBlp, for a file that starts with "BLP1".
+bool DecodeBlp1(const uint8_t* data, size_t size, int level, Image& out, std::string& error);
+
+} // namespace blpconv
