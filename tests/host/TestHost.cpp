@@ -208,7 +208,7 @@ OSErr ExchangeRows(TestHost& h, char* data, const VRect& rect) {
                          (rect.right - rect.left - 1) * colBytes + (planes - 1) * planeBytes;
     const std::vector<char>* buffer = LentBuffer(h, data);
     if (!buffer || colBytes < 0 || rowBytes < 0 || planeBytes < 0 ||
-        data + last >= buffer->data() + buffer->size()) {
+        (data - buffer->data()) + last >= int64_t(buffer->size())) {
         h.Violation("advanceState's rows lie outside the buffer the host lent");
         return paramErr;
     }

@@ -63,7 +63,9 @@ struct HostLog {
     int unlockCalls = 0;
     std::vector<VRect> rects; // theRect at each advanceState
     int advanceStateCalls = 0;
-    int refusedPlanes = 0; // advanceState calls that asked for planes the image lacks
+    // advanceState calls refused for planes the image lacks, or for rows of a document deeper
+    // than 8 bits, which this host does not model.
+    int refusedPlanes = 0;
     std::vector<std::pair<int32_t, int32_t>> progress;
     int seeks = 0;
     int reads = 0;
