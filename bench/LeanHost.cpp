@@ -13,19 +13,27 @@ namespace {
 
 Rows gRows = Rows::Copy;
 
-// One memcpy per row; the plug-in always exchanges interleaved 8-bit rows.
+namespace fmt = hostabi::format;
+
+// One memcpy per row; the plug-in always exchanges interleaved 8-bit rows, and on save all
+// the document's planes.
 OSErr LeanAdvanceState() {
     testhost::TestHost& host = testhost::CurrentHost();
-    FormatRecord& r = host.record;
-    if (!r.data || gRows == Rows::Discard) return noErr;
-    const VRect rect = r.theRect32;
-    const int planes = r.hiPlane - r.loPlane + 1;
-    if (r.colBytes != planes || r.planeBytes != 1 || r.depth != 8)
+    auto* data = host.Get<uint8_t*>(fmt::data);
+    if (!data || gRows == Rows::Discard) return noErr;
+    const VRect rect = host.Rect();
+    const int planes = host.Get<int16_t>(fmt::hiPlane) - host.Get<int16_t>(fmt::loPlane) + 1;
+    if (host.Get<int16_t>(fmt::colBytes) != planes || host.Get<int32_t>(fmt::planeBytes) != 1 ||
+        host.Get<int16_t>(fmt::depth) != 8)
         throw std::logic_error("lean host: rows are not interleaved 8-bit");
-    const size_t width = size_t(host.record.imageSize32.h);
+    if (host.phase == testhost::Phase::Write &&
+        (host.Get<int16_t>(fmt::loPlane) != 0 || planes != host.document.planes))
+        throw std::logic_error("lean host: a save asks for other than all the planes");
+    const size_t width = size_t(host.ImageSize().h);
     const size_t count = size_t(rect.right - rect.left) * size_t(planes);
+    const int64_t rowBytes = host.Get<int32_t>(fmt::rowBytes);
     for (int32_t y = rect.top; y < rect.bottom; ++y) {
-        auto* row = static_cast<uint8_t*>(r.data) + int64_t(y - rect.top) * r.rowBytes;
+        uint8_t* row = data + int64_t(y - rect.top) * rowBytes;
         const size_t at = (size_t(y) * width + size_t(rect.left)) * size_t(planes);
         if (host.phase == testhost::Phase::Read)
             std::memcpy(host.received.data() + at, row, count);
@@ -51,7 +59,7 @@ void UseFile(testhost::TestHost& host, const std::string& path, bool create) {
     if (fd < 0) throw std::runtime_error("cannot open " + path);
     close(host.fd);
     host.fd = fd;
-    host.record.dataFork = fd;
+    host.Set(hostabi::format::dataFork, intptr_t(fd));
 }
 
 int16_t Open(testhost::TestHost& host, Rows rows, bool wholeOpen) {

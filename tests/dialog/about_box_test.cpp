@@ -109,7 +109,7 @@ TEST_F(AboutBox, OtherInputLeavesItOpen) {
 }
 
 TEST_F(AboutBox, WithoutTheBrowseSuiteTheLinksDoNothing) {
-    host.faults.unavailableSuite = kPSGetFileListSuite;
+    host.faults.unavailableSuite = testhost::kFileListSuite;
     EXPECT_EQ(RunAbout([](HWND d) {
                   ClickButton(d, kFirstLink);
                   EXPECT_FALSE(IsEnded(d));

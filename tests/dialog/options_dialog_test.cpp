@@ -31,9 +31,9 @@ class OptionsDialog : public ::testing::Test {
     // Runs the options-start selector with `user` acting on the dialog.
     int16_t RunDialog(const PIHeadlessDriver& user) {
         SetHeadlessDriver(user);
-        host.record.data = &host; // the handler must clear it
+        host.Set(hostabi::format::data, static_cast<void*>(&host)); // the handler must clear it
         int16_t result = host.Call(formatSelectorOptionsStart);
-        EXPECT_EQ(host.record.data, nullptr);
+        EXPECT_EQ(host.Get<void*>(hostabi::format::data), nullptr);
         return result;
     }
 

@@ -190,7 +190,7 @@ std::vector<uint8_t> Product(const TestHost& host, const Operation& op) {
 void ExpectNothingHeld(const TestHost& host) {
     EXPECT_EQ(host.SuitesHeld(), 0) << "suites still acquired";
     EXPECT_EQ(host.LiveBuffers(), 0) << "a buffer was not given back";
-    EXPECT_EQ(host.record.data, nullptr) << "data still points at a buffer";
+    EXPECT_EQ(host.Get<void*>(hostabi::format::data), nullptr) << "data still points at a buffer";
     // Only the private block may stay, and it is never disposed.
     EXPECT_EQ(host.LiveHandles(), host.dataSlot ? 1 : 0)
         << "a handle besides the private block is alive";

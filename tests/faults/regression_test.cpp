@@ -50,7 +50,7 @@ TEST(Regressions, FoundInputsAreRefusedCleanly) {
         EXPECT_EQ(host.Open(blptest::BuildBlp(c.file)), c.expected);
         EXPECT_EQ(host.SuitesHeld(), 0);
         EXPECT_EQ(host.LiveBuffers(), 0);
-        EXPECT_EQ(host.record.data, nullptr);
+        EXPECT_EQ(host.Get<void*>(hostabi::format::data), nullptr);
         EXPECT_EQ(host.log.advanceStateCalls, 0) << "no row of a refused file reaches the host";
     }
 }

@@ -2,11 +2,13 @@
 // release and the catch-all.
 #include "TestHost.h"
 
-#include <cstring>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <string>
 
+using testhost::kHandleSuite;
 using testhost::TestHost;
+namespace fmt = hostabi::format;
 
 namespace {
 
@@ -40,11 +42,8 @@ TEST(Dispatch, FirstCallCreatesLockedBlockAndPointsAtTheMessage) {
     EXPECT_EQ(host.log.lockCalls, 2);
     EXPECT_EQ(host.log.unlockCalls, 1);
 
-    const unsigned char* message = host.record.errorString;
-    ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message[0], 49);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(message + 1), 49),
-              "BLP Image Dimensions must each be a power of two!");
+    ASSERT_NE(host.Get<void*>(fmt::errorString), nullptr);
+    EXPECT_EQ(host.ErrorString(), "BLP Image Dimensions must each be a power of two!");
 
     intptr_t slot = host.dataSlot;
     host.Call(formatSelectorOptionsContinue);
@@ -73,14 +72,14 @@ TEST(Dispatch, FailedBlockCreationReportsNoMemoryAndRetriesNextCall) {
     host.faults.handleNewFailsAt = 0;
     EXPECT_EQ(host.Call(formatSelectorOptionsPrepare), memFullErr);
     EXPECT_EQ(host.dataSlot, 0);
-    EXPECT_EQ(host.record.maxData, 0) << "untouched";
+    EXPECT_TRUE(testhost::Untouched(host.record, fmt::maxData));
     EXPECT_TRUE(host.log.released.empty()) << "an early return releases nothing";
 
-    host.record.maxData = 77;
+    host.Set(fmt::maxData, int32_t(77));
     host.SetImageToSave(4, 4, {});
     EXPECT_EQ(host.Call(formatSelectorOptionsPrepare), 0);
     EXPECT_NE(host.dataSlot, 0);
-    EXPECT_EQ(host.record.maxData, 0) << "the handler ran this time";
+    EXPECT_EQ(host.Get<int32_t>(fmt::maxData), 0) << "the handler ran this time";
 }
 
 TEST(Dispatch, SuitesAreReleasedAfterFinishingSelectorsOrFailures) {
@@ -102,7 +101,7 @@ TEST(Dispatch, SuitesAreReleasedAfterFinishingSelectorsOrFailures) {
     for (const Case& c : cases) {
         TestHost host;
         host.Call(c.selector);
-        EXPECT_EQ(Released(host, kPSHandleSuite), c.released ? 1 : 0) << c.selector;
+        EXPECT_EQ(Released(host, kHandleSuite), c.released ? 1 : 0) << c.selector;
         EXPECT_EQ(host.log.lockCalls - 1, host.log.unlockCalls) << c.selector;
     }
 
@@ -110,7 +109,7 @@ TEST(Dispatch, SuitesAreReleasedAfterFinishingSelectorsOrFailures) {
     TestHost host;
     host.SetImageToSave(100, 64, {});
     EXPECT_EQ(host.Call(formatSelectorOptionsPrepare), errReportString);
-    EXPECT_EQ(Released(host, kPSHandleSuite), 1);
+    EXPECT_EQ(Released(host, kHandleSuite), 1);
     EXPECT_EQ(host.SuitesHeld(), 0);
 }
 
@@ -129,16 +128,16 @@ TEST(Dispatch, OptionsPrepareAcceptsOnlyPowerOfTwoSides) {
         int16_t expected;
     };
     constexpr int16_t refused = errReportString;
-    const Case cases[] = {{256, 512, 0},      {1, 1, 0},        {4096, 8, 0},
-                          {100, 64, refused}, {3, 4, refused},  {96, 96, refused},
+    const Case cases[] = {{256, 512, 0},      {1, 1, 0},       {4096, 8, 0},
+                          {100, 64, refused}, {3, 4, refused}, {96, 96, refused},
                           {64, 100, refused}, {2, 48, refused}};
     for (const Case& c : cases) {
         TestHost host;
-        host.record.maxData = 1234;
+        host.Set(fmt::maxData, int32_t(1234));
         host.SetImageToSave(c.width, c.height, {});
         EXPECT_EQ(host.Call(formatSelectorOptionsPrepare), c.expected)
             << c.width << " x " << c.height;
-        EXPECT_EQ(host.record.maxData, 0);
+        EXPECT_EQ(host.Get<int32_t>(fmt::maxData), 0);
     }
 }
 
@@ -147,19 +146,20 @@ TEST(Dispatch, OptsInTo32BitCoordinatesOnlyWhenOffered) {
         TestHost host;
         host.use32BitCoordinates = offered;
         host.Call(formatSelectorReadPrepare);
-        EXPECT_EQ(host.record.PluginUsing32BitCoordinates, offered ? 1 : 0);
+        EXPECT_EQ(host.Get<int32_t>(fmt::PluginUsing32BitCoordinates), offered ? 1 : 0);
     }
 }
 
+// The host's own check after every call fails the test on any write to the AboutRecord;
+// here the untouched bytes are looked at directly as well.
 TEST(Dispatch, AboutTouchesOnlyItsRecordsFirstThreeFields) {
     TestHost host;
-    std::memset(host.about.reserved, 0xA5, sizeof(host.about.reserved));
-    host.about.platformData = reinterpret_cast<PlatformData*>(0x1234);
+    host.about.Set(hostabi::about::platformData, reinterpret_cast<void*>(0x1234));
     host.result = 0;
     EXPECT_EQ(host.Call(formatSelectorAbout), 0);
-    for (char c : host.about.reserved)
-        ASSERT_EQ(static_cast<unsigned char>(c), 0xA5);
-    EXPECT_EQ(host.about.platformData, reinterpret_cast<PlatformData*>(0x1234));
+    EXPECT_TRUE(testhost::Untouched(host.about, hostabi::about::reserved));
+    EXPECT_EQ(host.about.Get<void*>(hostabi::about::platformData), reinterpret_cast<void*>(0x1234));
+    EXPECT_TRUE(host.log.violations.empty());
     EXPECT_EQ(host.dataSlot, 0) << "no private block for About";
     EXPECT_EQ(host.log.handleNew, 0);
     EXPECT_EQ(host.SuitesHeld(), 0) << "whatever About acquired is released";
@@ -167,7 +167,7 @@ TEST(Dispatch, AboutTouchesOnlyItsRecordsFirstThreeFields) {
 
 TEST(Dispatch, UnavailableSuiteBecomesMinusOneWithoutRelease) {
     TestHost host;
-    host.faults.unavailableSuite = kPSHandleSuite;
+    host.faults.unavailableSuite = kHandleSuite;
     EXPECT_EQ(host.Call(formatSelectorReadPrepare), -1);
     EXPECT_EQ(host.dataSlot, 0);
     EXPECT_TRUE(host.log.released.empty());

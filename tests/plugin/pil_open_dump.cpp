@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: open ended with %d\n", argv[1], result);
         return 1;
     }
+    for (const std::string& breach : host.log.violations)
+        std::fprintf(stderr, "%s: %s\n", argv[1], breach.c_str());
+    if (!host.log.violations.empty()) return 1;
     const VPoint size = host.ImageSize();
     std::ofstream out(argv[2], std::ios::binary);
     out << size.h << ' ' << size.v << ' ' << host.receivedPlanes << '\n';

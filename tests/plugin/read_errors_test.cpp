@@ -17,6 +17,8 @@ using testhost::TestHost;
 
 namespace {
 
+namespace fmt = hostabi::format;
+
 constexpr size_t kSmallAllocation = 1 << 20;
 constexpr int16_t kNoFailure = -1;
 constexpr OSErr kHostRowError = -5000;
@@ -184,17 +186,12 @@ const std::vector<ErrorCase>& ErrorTable() {
 }
 
 // A failed ReadStart must leave every field that describes the image as the host set it.
-void ExpectUndescribed(const FormatRecord& r) {
-    EXPECT_EQ(r.planes, 0);
-    EXPECT_EQ(r.imageMode, 0);
-    EXPECT_EQ(r.depth, 0);
-    EXPECT_EQ(r.rowBytes, 0);
-    EXPECT_EQ(r.hiPlane, 0);
-    EXPECT_EQ(r.transparencyPlane, 0);
-    EXPECT_EQ(r.imageSize32.v, 0);
-    EXPECT_EQ(r.imageSize32.h, 0);
-    EXPECT_EQ(r.theRect32.bottom, 0);
-    EXPECT_EQ(r.theRect32.right, 0);
+void ExpectUndescribed(const hostabi::RawBlock& r) {
+    for (hostabi::Field field :
+         {fmt::planes, fmt::imageMode, fmt::depth, fmt::rowBytes, fmt::loPlane, fmt::hiPlane,
+          fmt::colBytes, fmt::planeBytes, fmt::transparencyPlane, fmt::imageSize, fmt::imageSize32,
+          fmt::theRect, fmt::theRect32})
+        EXPECT_TRUE(testhost::Untouched(r, field)) << field.name;
 }
 
 TEST(ReadErrors, EachFailureStopsTheOpenWithItsCode) {
@@ -213,9 +210,9 @@ TEST(ReadErrors, EachFailureStopsTheOpenWithItsCode) {
         EXPECT_EQ(outcome.result, c.result);
         EXPECT_LT(largest, kSmallAllocation);
         EXPECT_EQ(host.LiveBuffers(), 0);
-        EXPECT_EQ(host.record.data, nullptr);
+        EXPECT_EQ(host.Get<void*>(fmt::data), nullptr);
         EXPECT_EQ(host.SuitesHeld(), 0) << "a failed call releases the suites";
-        EXPECT_EQ(host.record.imageRsrcData != nullptr, c.keepsImageResources);
+        EXPECT_EQ(host.Get<void*>(fmt::imageRsrcData) != nullptr, c.keepsImageResources);
         if (c.selector == formatSelectorReadStart) {
             ExpectUndescribed(host.record);
             EXPECT_TRUE(gPixelBuffer.empty()) << "nothing decoded";
@@ -234,7 +231,7 @@ TEST(ReadErrors, AdvanceStateFailureEndsTheRowsAfterThatRowsProgress) {
     EXPECT_EQ(host.log.progress.back(), std::make_pair(6, 10));
     EXPECT_EQ(host.log.bufferNew, 1);
     EXPECT_EQ(host.LiveBuffers(), 0);
-    EXPECT_EQ(host.record.data, nullptr);
+    EXPECT_EQ(host.Get<void*>(fmt::data), nullptr);
 }
 
 TEST(ReadErrors, NoRowBufferDeliversNothing) {
@@ -244,19 +241,19 @@ TEST(ReadErrors, NoRowBufferDeliversNothing) {
     EXPECT_EQ(host.log.advanceStateCalls, 0);
     EXPECT_TRUE(host.log.progress.empty());
     EXPECT_EQ(host.log.bufferDispose, 0);
-    EXPECT_EQ(host.record.data, nullptr);
+    EXPECT_EQ(host.Get<void*>(fmt::data), nullptr);
 }
 
 // Without the Buffer suite the suite layer throws: the call ends with -1 at once, without
 // the release of the suites acquired so far.
 TEST(ReadErrors, UnavailableBufferSuiteEndsTheCallWithMinusOne) {
     TestHost host;
-    host.faults.unavailableSuite = kPSBufferSuite;
+    host.faults.unavailableSuite = testhost::kBufferSuite;
     EXPECT_EQ(host.Open(TenRows().Build()), -1);
     EXPECT_EQ(host.log.bufferNew, 0);
-    EXPECT_EQ(host.record.data, nullptr);
+    EXPECT_EQ(host.Get<void*>(fmt::data), nullptr);
     ASSERT_EQ(host.SuitesHeld(), 1);
-    EXPECT_EQ(host.log.acquired.back().name, kPSHandleSuite);
+    EXPECT_EQ(host.log.acquired.back().name, testhost::kHandleSuite);
 }
 
 // The magic-only file passes ReadStart's 4-byte test and fails on the rest of the header.

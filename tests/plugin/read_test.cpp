@@ -17,14 +17,29 @@ using testhost::TestHost;
 
 namespace {
 
-VPoint ImageSizeSeen(const FormatRecord& r, bool use32) {
-    if (use32) return r.imageSize32;
-    return {r.imageSize.v, r.imageSize.h};
+namespace fmt = hostabi::format;
+using hostabi::RawBlock;
+
+// The size or rectangle fields of one coordinate width.
+hostabi::Field SizeField(bool use32) {
+    return use32 ? fmt::imageSize32 : fmt::imageSize;
+}
+hostabi::Field RectField(bool use32) {
+    return use32 ? fmt::theRect32 : fmt::theRect;
 }
 
-VRect RectSeen(const FormatRecord& r, bool use32) {
-    if (use32) return r.theRect32;
-    return {r.theRect.top, r.theRect.left, r.theRect.bottom, r.theRect.right};
+VPoint ImageSizeSeen(const RawBlock& r, bool use32) {
+    if (use32)
+        return {r.GetAt<int32_t>(fmt::imageSize32, 0), r.GetAt<int32_t>(fmt::imageSize32, 4)};
+    return {r.GetAt<int16_t>(fmt::imageSize, 0), r.GetAt<int16_t>(fmt::imageSize, 2)};
+}
+
+VRect RectSeen(const RawBlock& r, bool use32) {
+    if (use32)
+        return {r.GetAt<int32_t>(fmt::theRect32, 0), r.GetAt<int32_t>(fmt::theRect32, 4),
+                r.GetAt<int32_t>(fmt::theRect32, 8), r.GetAt<int32_t>(fmt::theRect32, 12)};
+    return {r.GetAt<int16_t>(fmt::theRect, 0), r.GetAt<int16_t>(fmt::theRect, 2),
+            r.GetAt<int16_t>(fmt::theRect, 4), r.GetAt<int16_t>(fmt::theRect, 6)};
 }
 
 bool SameRect(const VRect& a, const VRect& b) {
@@ -32,23 +47,22 @@ bool SameRect(const VRect& a, const VRect& b) {
 }
 
 // The host's description of the image after ReadStart, and the fields of the other
-// coordinate width left alone.
-void ExpectDescribed(const FormatRecord& r, bool use32, int32_t w, int32_t h, int planes) {
-    EXPECT_EQ(r.imageMode, plugInModeRGBColor);
-    EXPECT_EQ(r.depth, 8);
-    EXPECT_EQ(r.planes, planes);
+// coordinate width left as the host filled them.
+void ExpectDescribed(const RawBlock& r, bool use32, int32_t w, int32_t h, int planes) {
+    EXPECT_EQ(r.Get<int16_t>(fmt::imageMode), plugInModeRGBColor);
+    EXPECT_EQ(r.Get<int16_t>(fmt::depth), 8);
+    EXPECT_EQ(r.Get<int16_t>(fmt::planes), planes);
     EXPECT_EQ(ImageSizeSeen(r, use32).v, h);
     EXPECT_EQ(ImageSizeSeen(r, use32).h, w);
-    EXPECT_EQ(r.loPlane, 0);
-    EXPECT_EQ(r.hiPlane, planes - 1);
-    EXPECT_EQ(r.colBytes, planes);
-    EXPECT_EQ(r.rowBytes, w * planes);
-    EXPECT_EQ(r.planeBytes, 1);
-    EXPECT_EQ(r.transparencyPlane, planes == 4 ? 3 : 0);
+    EXPECT_EQ(r.Get<int16_t>(fmt::loPlane), 0);
+    EXPECT_EQ(r.Get<int16_t>(fmt::hiPlane), planes - 1);
+    EXPECT_EQ(r.Get<int16_t>(fmt::colBytes), planes);
+    EXPECT_EQ(r.Get<int32_t>(fmt::rowBytes), w * planes);
+    EXPECT_EQ(r.Get<int32_t>(fmt::planeBytes), 1);
+    EXPECT_EQ(r.Get<int32_t>(fmt::transparencyPlane), planes == 4 ? 3 : 0);
     EXPECT_TRUE(SameRect(RectSeen(r, use32), VRect{0, 0, h, w}));
-    EXPECT_TRUE(SameRect(RectSeen(r, !use32), VRect{0, 0, 0, 0}));
-    EXPECT_EQ(ImageSizeSeen(r, !use32).v, 0);
-    EXPECT_EQ(ImageSizeSeen(r, !use32).h, 0);
+    EXPECT_TRUE(testhost::Untouched(r, RectField(!use32)));
+    EXPECT_TRUE(testhost::Untouched(r, SizeField(!use32)));
 }
 
 // One row per advanceState, top down, then progress after each; one row buffer for all.
@@ -63,7 +77,7 @@ void ExpectDeliveredRowByRow(const TestHost& host, int32_t w, int32_t h) {
     EXPECT_EQ(host.log.bufferNew, 1);
     EXPECT_EQ(host.log.bufferDispose, 1);
     EXPECT_EQ(host.LiveBuffers(), 0);
-    EXPECT_EQ(host.record.data, nullptr);
+    EXPECT_EQ(host.Get<void*>(fmt::data), nullptr);
 }
 
 struct DecodeRow {
@@ -133,13 +147,13 @@ TEST(Read, SixteenBitCoordinatesKeepTheLowBits) {
         host.SetFile(readfix::PaletteImage(0, c.width, c.height, 3).Build());
         ASSERT_EQ(host.Call(formatSelectorFilterFile), 0);
         ASSERT_EQ(host.Call(formatSelectorReadStart), 0);
-        const FormatRecord& r = host.record;
-        EXPECT_EQ(uint16_t(r.imageSize.h), uint16_t(c.width));
-        EXPECT_EQ(uint16_t(r.imageSize.v), uint16_t(c.height));
-        EXPECT_EQ(uint16_t(r.theRect.right), uint16_t(c.width));
-        EXPECT_EQ(uint16_t(r.theRect.bottom), uint16_t(c.height));
-        EXPECT_EQ(r.rowBytes, int32_t(c.width * 3));
-        EXPECT_EQ(r.imageSize32.h, 0);
+        const RawBlock& r = host.record;
+        EXPECT_EQ(r.GetAt<uint16_t>(fmt::imageSize, 2), uint16_t(c.width));
+        EXPECT_EQ(r.GetAt<uint16_t>(fmt::imageSize, 0), uint16_t(c.height));
+        EXPECT_EQ(r.GetAt<uint16_t>(fmt::theRect, 6), uint16_t(c.width));
+        EXPECT_EQ(r.GetAt<uint16_t>(fmt::theRect, 4), uint16_t(c.height));
+        EXPECT_EQ(r.Get<int32_t>(fmt::rowBytes), int32_t(c.width * 3));
+        EXPECT_TRUE(testhost::Untouched(r, fmt::imageSize32));
         EXPECT_EQ(gPixelBuffer.size(), size_t(c.width) * c.height * 3);
         host.Call(formatSelectorReadFinish);
     }
@@ -189,9 +203,9 @@ TEST(Read, EachOpenReplacesThePixelBuffer) {
 
 TEST(Read, ReadPrepareAsksForNoMemory) {
     TestHost host;
-    host.record.maxData = 12345;
+    host.Set(fmt::maxData, int32_t(12345));
     EXPECT_EQ(host.Call(formatSelectorReadPrepare), 0);
-    EXPECT_EQ(host.record.maxData, 0);
+    EXPECT_EQ(host.Get<int32_t>(fmt::maxData), 0);
 }
 
 // Image resources the host hands in are given back on continue and finish.
@@ -203,8 +217,8 @@ TEST(Read, ImageResourcesAreReleased) {
         ASSERT_EQ(host.Call(formatSelectorReadStart), 0);
         host.LendImageResources(16);
         EXPECT_EQ(host.Call(selector), 0);
-        EXPECT_EQ(host.record.imageRsrcData, nullptr) << selector;
-        EXPECT_EQ(host.record.imageRsrcSize, 0);
+        EXPECT_EQ(host.Get<void*>(fmt::imageRsrcData), nullptr) << selector;
+        EXPECT_EQ(host.Get<int32_t>(fmt::imageRsrcSize), 0);
         EXPECT_EQ(host.log.handleDispose, 1) << "the lent handle is disposed";
         EXPECT_EQ(host.LiveHandles(), 1) << "only the private block";
     }

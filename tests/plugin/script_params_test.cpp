@@ -16,6 +16,8 @@ using testhost::TestHost;
 
 namespace {
 
+namespace dp = hostabi::descriptorParameters;
+
 TestImage SmallImage() {
     return readfix::PaletteImage(8, 3, 2, 4);
 }
@@ -23,9 +25,9 @@ TestImage SmallImage() {
 // Points the plug-in's globals at the host, as the entry point does, for direct calls.
 void Enter(TestHost& host) {
     host.Call(formatSelectorReadPrepare); // the private block and the record's pointers
-    gFormatRecord = &host.record;
+    gFormatRecord = static_cast<FormatRecord*>(host.record.data());
     gResult = &host.result;
-    gBasicSuite = host.record.sSPBasic;
+    gBasicSuite = host.Get<SPBasicSuite*>(hostabi::format::sSPBasic);
 }
 
 TEST(ScriptParams, RecordedKeysAreSkippedAndTheImageIsRead) {
@@ -88,13 +90,14 @@ TEST(ScriptParams, ReadAnswersWhetherADialogIsWanted) {
         TestHost host;
         if (c.descriptor) host.GiveDescriptor({FourCC("barF")});
         Enter(host);
-        PIDescriptorParameters* params = host.record.descriptorParameters;
-        params->playInfo = c.playInfo;
-        if (!c.readProcs) params->readDescriptorProcs = nullptr;
+        host.descriptorParams.Set(dp::playInfo, c.playInfo);
+        if (!c.readProcs)
+            host.descriptorParams.Set(dp::readDescriptorProcs, static_cast<void*>(nullptr));
         EXPECT_EQ(ReadScriptParameters(), c.answer);
         EXPECT_EQ(host.result, 0);
         EXPECT_EQ(host.descriptorsDisposed, c.disposed);
-        EXPECT_EQ(params->descriptor == nullptr, c.disposed == 1 || !c.descriptor);
+        EXPECT_EQ(host.descriptorParams.Get<void*>(dp::descriptor) == nullptr,
+                  c.disposed == 1 || !c.descriptor);
     }
 }
 
@@ -108,12 +111,11 @@ TEST(ScriptParams, WriteReplacesTheDescriptorWithAnEmptyOne) {
     EXPECT_EQ(host.log.descriptorKeysRead, 0) << "nothing is read on the way out";
 
     // Without write procedures nothing changes and the answer is still 0.
-    PIDescriptorParameters* params = host.record.descriptorParameters;
-    const PIDescriptorHandle before = params->descriptor;
-    params->writeDescriptorProcs = nullptr;
+    void* const before = host.descriptorParams.Get<void*>(dp::descriptor);
+    host.descriptorParams.Set(dp::writeDescriptorProcs, static_cast<void*>(nullptr));
     EXPECT_EQ(WriteScriptParameters(), 0);
-    EXPECT_EQ(params->descriptor, before);
-    host.record.descriptorParameters = nullptr;
+    EXPECT_EQ(host.descriptorParams.Get<void*>(dp::descriptor), before);
+    host.Set(hostabi::format::descriptorParameters, static_cast<void*>(nullptr));
     EXPECT_EQ(WriteScriptParameters(), 0);
 }
 

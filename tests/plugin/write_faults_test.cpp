@@ -17,6 +17,8 @@ using testhost::TestHost;
 
 namespace {
 
+namespace fmt = hostabi::format;
+
 std::vector<uint8_t> Pattern(int32_t width, int32_t height) {
     std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
     for (size_t i = 0; i < rgba.size(); ++i)
@@ -44,7 +46,8 @@ TEST(WriteFaults, FailuresBeforeTheFirstWriteLeaveTheFileEmpty) {
         {"no row buffer", [](TestHost& h) { h.faults.bufferNewFailsAt = 0; }, memFullErr, 1, 1, 0,
          0, 0},
         {"buffer suite unavailable",
-         [](TestHost& h) { h.faults.unavailableSuite = kPSBufferSuite; }, -1, 1, 0, 0, 0, 0},
+         [](TestHost& h) { h.faults.unavailableSuite = testhost::kBufferSuite; }, -1, 1, 0, 0, 0,
+         0},
         {"advanceState fails on row 0",
          [](TestHost& h) {
              h.faults.advanceStateFailsAt = 0;
@@ -67,9 +70,10 @@ TEST(WriteFaults, FailuresBeforeTheFirstWriteLeaveTheFileEmpty) {
         // and the row buffer still goes back.
         {"progress throws on row 3",
          [](TestHost& h) {
-             h.record.progressProc = [](int32_t done, int32_t) {
-                 if (done == 3) throw std::runtime_error("host gave up");
-             };
+             h.Set(
+                 fmt::progressProc, +[](int32_t done, int32_t) {
+                     if (done == 3) throw std::runtime_error("host gave up");
+                 });
          },
          -1, 1, 1, 1, 3, 0},
     };
@@ -82,7 +86,7 @@ TEST(WriteFaults, FailuresBeforeTheFirstWriteLeaveTheFileEmpty) {
         EXPECT_EQ(host.log.bufferNew, c.bufferNew) << c.what;
         EXPECT_EQ(host.log.bufferDispose, c.bufferDispose) << c.what;
         EXPECT_EQ(host.LiveBuffers(), 0) << c.what;
-        EXPECT_EQ(host.record.data, nullptr) << c.what;
+        EXPECT_EQ(host.Get<void*>(fmt::data), nullptr) << c.what;
         EXPECT_EQ(host.log.advanceStateCalls, c.advanceStateCalls) << c.what;
         EXPECT_EQ(host.log.progress.size(), size_t(c.progressCalls)) << c.what;
         for (size_t i = 0; i < host.log.progress.size(); ++i)
@@ -124,7 +128,7 @@ TEST(WriteFaults, NothingIsWrittenAfterAFailedOrShortWrite) {
 
             EXPECT_EQ(host.log.bufferDispose, 1) << what;
             EXPECT_EQ(host.LiveBuffers(), 0) << what;
-            EXPECT_EQ(host.record.data, nullptr) << what;
+            EXPECT_EQ(host.Get<void*>(fmt::data), nullptr) << what;
         }
     }
 }
@@ -135,9 +139,9 @@ TEST(WriteFaults, WriteReportingSuccessWithFewerBytesIsDiskFull) {
     // this is the one way such a write reaches WriteBytes.
     TestHost host;
     host.SetEmptyFile();
-    gFormatRecord = &host.record;
+    gFormatRecord = static_cast<FormatRecord*>(host.record.data());
     gResult = &host.result;
-    host.record.dataFork = host.fd;
+    host.Set(fmt::dataFork, intptr_t(host.fd));
     host.result = 0;
     const std::vector<uint8_t> bytes(65536 + 4, 0x7E);
     WriteBytes(uint32_t(bytes.size()), bytes.data());

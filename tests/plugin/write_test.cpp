@@ -15,6 +15,8 @@ using testhost::TestHost;
 
 namespace {
 
+namespace fmt = hostabi::format;
+
 constexpr size_t kLevel0At = 1172;
 
 struct Choice {
@@ -257,19 +259,16 @@ TEST(Write, EstimateFollowsTheFixedFormula) {
     };
     for (const Case& c : cases) {
         TestHost host;
-        host.record.imageMode = c.mode;
-        host.record.imageSize32 = {c.height, c.width};
-        host.record.depth = c.depth;
-        host.record.planes = c.planes;
-        host.record.imageRsrcSize = c.imageRsrcSize;
-        host.record.maxData = 99;
-        host.record.data = &host;
+        host.SetImageToSave(c.width, c.height, {}, c.mode, c.depth, c.planes);
+        host.Set(fmt::imageRsrcSize, c.imageRsrcSize);
+        host.Set(fmt::maxData, int32_t(99));
+        host.Set(fmt::data, static_cast<void*>(&host));
         ASSERT_EQ(host.Call(formatSelectorEstimatePrepare), 0);
-        EXPECT_EQ(host.record.maxData, 0);
+        EXPECT_EQ(host.Get<int32_t>(fmt::maxData), 0);
         ASSERT_EQ(host.Call(formatSelectorEstimateStart), 0);
-        EXPECT_EQ(host.record.minDataBytes, c.expected) << c.width << " x " << c.height;
-        EXPECT_EQ(host.record.maxDataBytes, c.expected) << c.width << " x " << c.height;
-        EXPECT_EQ(host.record.data, nullptr);
+        EXPECT_EQ(host.Get<int32_t>(fmt::minDataBytes), c.expected) << c.width << " x " << c.height;
+        EXPECT_EQ(host.Get<int32_t>(fmt::maxDataBytes), c.expected) << c.width << " x " << c.height;
+        EXPECT_EQ(host.Get<void*>(fmt::data), nullptr);
         EXPECT_EQ(host.log.writes, 0) << "estimating writes nothing";
     }
 }
@@ -293,14 +292,14 @@ TEST(Write, RowsComeOneByOneWithProgressThenPayloadsGoInTwoBytePieces) {
         ASSERT_EQ(host.Save(c.kind, c.alpha), 0) << what;
 
         // The rows wanted: four interleaved 8-bit planes, the fourth marked as transparency.
-        EXPECT_EQ(host.record.planes, 4);
-        EXPECT_EQ(host.record.loPlane, 0);
-        EXPECT_EQ(host.record.hiPlane, 3);
-        EXPECT_EQ(host.record.colBytes, 4);
-        EXPECT_EQ(host.record.rowBytes, 4 * c.width);
-        EXPECT_EQ(host.record.depth, 8);
-        EXPECT_EQ(host.record.planeBytes, 1);
-        EXPECT_EQ(host.record.transparencyPlane, 3);
+        EXPECT_EQ(host.Get<int16_t>(fmt::planes), 4);
+        EXPECT_EQ(host.Get<int16_t>(fmt::loPlane), 0);
+        EXPECT_EQ(host.Get<int16_t>(fmt::hiPlane), 3);
+        EXPECT_EQ(host.Get<int16_t>(fmt::colBytes), 4);
+        EXPECT_EQ(host.Get<int32_t>(fmt::rowBytes), 4 * c.width);
+        EXPECT_EQ(host.Get<int16_t>(fmt::depth), 8);
+        EXPECT_EQ(host.Get<int32_t>(fmt::planeBytes), 1);
+        EXPECT_EQ(host.Get<int32_t>(fmt::transparencyPlane), 3);
 
         ASSERT_EQ(host.log.advanceStateCalls, c.height) << what;
         std::vector<std::pair<int32_t, int32_t>> progress;
@@ -323,7 +322,7 @@ TEST(Write, RowsComeOneByOneWithProgressThenPayloadsGoInTwoBytePieces) {
         EXPECT_EQ(host.log.writeCounts, counts) << what;
         EXPECT_EQ(host.log.seeks, 1) << what << ": one seek to the start, none back";
 
-        EXPECT_EQ(host.record.data, nullptr) << what;
+        EXPECT_EQ(host.Get<void*>(fmt::data), nullptr) << what;
         EXPECT_EQ(host.log.bufferNew, 1) << what;
         EXPECT_EQ(host.log.bufferDispose, 1) << what;
         EXPECT_EQ(host.LiveBuffers(), 0) << what;

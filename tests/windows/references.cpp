@@ -46,6 +46,11 @@ int main(int argc, char** argv) {
                          host.result);
             return 1;
         }
+        if (!host.log.violations.empty()) {
+            std::fprintf(stderr, "%d/%d: %s\n", choice.kind, choice.alpha,
+                         host.log.violations.front().c_str());
+            return 1;
+        }
         if (!Write(dir + "/" + savechoices::SavedName(choice), file) ||
             !Write(dir + "/" + savechoices::OpenedName(choice), Opened(host)))
             return 1;
