@@ -1,7 +1,8 @@
 // The Windows test host of RUR.8iv.
 //   blp_windows_tests PLUGIN [--references DIR] [FILTER]
-//       runs the cases whose name holds FILTER; DIR holds the Linux build's files for the
-//       same saves and opens (tests/windows/references.cpp)
+//       runs the cases whose name holds FILTER (with "-TEXT": those whose name does not
+//       hold TEXT); DIR holds the Linux build's files for the same saves and opens
+//       (tests/windows/references.cpp)
 //   blp_windows_tests PLUGIN --show options|about READY DONE
 //       shows a dialog for a screenshot: writes the dialog's screen rectangle
 //       "left top width height" to READY once it is drawn, and closes it when DONE exists.
