@@ -82,8 +82,9 @@ int32_t BrowseUrl(const char* url) {
 
 int32_t AcquireSuite(const char* name, int32_t version, const void** suite) {
     Host& host = CurrentHost();
-    *suite = host.Suite(name, version) ? host.Suite(name, version)->bytes().data() : nullptr;
-    if (!*suite) return kSPSuiteNotFoundError;
+    const RawBlock* table = host.Suite(name, version);
+    *suite = table ? table->bytes().data() : nullptr;
+    if (!table) return kSPSuiteNotFoundError;
     ++host.suitesHeld;
     return 0;
 }
