@@ -297,14 +297,7 @@ int16_t Host::Call(int16_t selector) {
     return result;
 }
 
-std::vector<uint8_t> Host::WriteRest() {
-    char folder[MAX_PATH], path[MAX_PATH];
-    if (!GetTempPathA(MAX_PATH, folder) || !GetTempFileNameA(folder, "blp", 0, path))
-        throw std::runtime_error("no temporary file");
-    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create the file");
-    record.Set(fmt::dataFork, file);
+void Host::DescribeImage() {
     record.Set(fmt::imageMode, plugInModeRGBColor);
     record.Set(fmt::depth, int16_t(8));
     record.Set(fmt::planes, int16_t(4));
@@ -313,6 +306,17 @@ std::vector<uint8_t> Host::WriteRest() {
     record.SetAt(fmt::imageSize, 2, static_cast<int16_t>(width));
     record.SetAt(fmt::imageSize32, 0, height);
     record.SetAt(fmt::imageSize32, 4, width);
+}
+
+std::vector<uint8_t> Host::WriteRest() {
+    char folder[MAX_PATH], path[MAX_PATH];
+    if (!GetTempPathA(MAX_PATH, folder) || !GetTempFileNameA(folder, "blp", 0, path))
+        throw std::runtime_error("no temporary file");
+    HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create the file");
+    record.Set(fmt::dataFork, file);
+    DescribeImage();
     bool failed = false;
     for (int16_t selector :
          {formatSelectorEstimatePrepare, formatSelectorEstimateStart, formatSelectorWritePrepare,

@@ -70,6 +70,10 @@ class Host {
     // of the host's, fails the running case.
     int16_t Call(int16_t selector);
 
+    // Describes the save's image in the record, as the host does before options prepare: RGB,
+    // 8 bits, 4 planes, `width` x `height`. WriteRest does it too.
+    void DescribeImage();
+
     // The rest of a save once the options are settled: estimate, then write into a new
     // temporary file through a Windows file handle. Returns the file's bytes; empty when a
     // selector failed (its code is in `result`).
