@@ -1,5 +1,10 @@
 #include "PluginHost.h"
 
+#include "HostAbi.h"
+#include "PIErrors.h"
+#include "SuiteTable.h"
+#include "WinTest.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -9,22 +14,25 @@
 namespace winhost {
 namespace {
 
+namespace fmt = hostabi::format;
+using hostabi::Field;
+using hostabi::RawBlock;
+
 Plugin gPlugin;
 std::string gReferencesDir;
 Host* gHost = nullptr;
-constexpr SPErr kSuiteNotFound = 0x21534e46; // '!SNF'
 
 // --- Handle suite ---
-Handle NewHandle(int32_t size) {
+void* NewHandle(int32_t size) {
     auto storage = std::make_unique<std::vector<char>>(static_cast<size_t>(size), '\0');
-    Handle handle = reinterpret_cast<Handle>(storage.get());
+    void* handle = storage.get();
     CurrentHost().handles[handle] = std::move(storage);
     return handle;
 }
-void DisposeHandle(Handle handle) {
+void DisposeHandle(void* handle) {
     CurrentHost().handles.erase(handle);
 }
-void SetLock(Handle handle, Boolean lock, Ptr* address, Boolean* oldLock) {
+void SetLock(void* handle, uint8_t lock, char** address, uint8_t* oldLock) {
     auto& handles = CurrentHost().handles;
     auto it = handles.find(handle);
     if (oldLock) *oldLock = 0;
@@ -32,111 +40,88 @@ void SetLock(Handle handle, Boolean lock, Ptr* address, Boolean* oldLock) {
 }
 
 // --- Buffer suite ---
-Ptr NewBuffer(uint32_t* requestedSize, uint32_t minimumSize) {
+char* NewBuffer(uint32_t* requestedSize, uint32_t minimumSize) {
     const uint32_t size = *requestedSize < minimumSize ? minimumSize : *requestedSize;
     auto storage = std::make_unique<std::vector<char>>(size ? size : 1, '\0');
-    Ptr buffer = storage->data();
+    char* buffer = storage->data();
     CurrentHost().buffers[buffer] = std::move(storage);
     *requestedSize = size;
     return buffer;
 }
-void DisposeBuffer(Ptr* buffer) {
+void DisposeBuffer(char** buffer) {
     CurrentHost().buffers.erase(*buffer);
     *buffer = nullptr;
 }
 
 // --- SP Access Suite and the browse routine ---
-SPErr GetPluginAccess(SPPluginRef plugin, SPAccessRef* access) {
+int32_t GetPluginAccess(const void* plugin, const void** access) {
     CurrentHost().accessQueries.push_back(plugin);
-    *access = reinterpret_cast<SPAccessRef>(plugin);
+    *access = plugin;
     return 0;
 }
-SPErr GetAccessInfo(SPAccessRef, SPPlatformAccessInfo* info) {
-    const bool plugin = CurrentHost().access == Access::PluginModule;
-    info->resourceAccess = plugin ? gPlugin.module : GetModuleHandleA(nullptr);
-    info->defaultAccess = info->resourceAccess;
+// Fills the plug-in's SPPlatformAccessInfo at the published offsets. defaultAccess names the
+// module that holds the dialogs; resourceAccess always names the other module, so a plug-in
+// that reads the wrong field shows no dialog.
+int32_t GetAccessInfo(const void*, void* info) {
+    Host& host = CurrentHost();
+    HMODULE plugin = host.plugin().module, other = GetModuleHandleA(nullptr);
+    const bool named = host.access == Access::PluginModule;
+    namespace pai = hostabi::platformAccessInfo;
+    auto put = [info](Field field, auto value) {
+        std::memcpy(static_cast<char*>(info) + field.offset, &value, sizeof value);
+    };
+    put(pai::defaultAccess, named ? plugin : other);
+    put(pai::resourceAccess, named ? other : plugin);
+    put(pai::lastAccessTicks, uint32_t(GetTickCount()));
     return 0;
 }
-SPErr BrowseUrl(const char* url) {
+int32_t BrowseUrl(const char* url) {
     CurrentHost().browsedUrls.emplace_back(url);
     return 0;
 }
 
-PSHandleSuite2 MakeHandleSuite() {
-    PSHandleSuite2 suite{};
-    suite.New = NewHandle;
-    suite.Dispose = DisposeHandle;
-    suite.SetLock = SetLock;
-    return suite;
-}
-PSBufferSuite1 MakeBufferSuite() {
-    PSBufferSuite1 suite{};
-    suite.New = NewBuffer;
-    suite.Dispose = DisposeBuffer;
-    return suite;
-}
-SPAccessSuite MakeAccessSuite() {
-    SPAccessSuite suite{};
-    suite.GetPluginAccess = GetPluginAccess;
-    suite.GetAccessInfo = GetAccessInfo;
-    return suite;
-}
-PSGetFileListSuite4 MakeFileListSuite() {
-    PSGetFileListSuite4 suite{};
-    suite.BrowseUrl = BrowseUrl;
-    return suite;
-}
-const PSHandleSuite2 kHandleSuite = MakeHandleSuite();
-const PSBufferSuite1 kBufferSuite = MakeBufferSuite();
-const SPAccessSuite kAccessSuite = MakeAccessSuite();
-const PSGetFileListSuite4 kFileListSuite = MakeFileListSuite();
-
-SPErr AcquireSuite(const char* name, int32_t, const void** suite) {
+int32_t AcquireSuite(const char* name, int32_t version, const void** suite) {
     Host& host = CurrentHost();
-    const std::string n = name;
-    *suite = nullptr;
-    if (n == kPSHandleSuite) *suite = &kHandleSuite;
-    if (n == kPSBufferSuite) *suite = &kBufferSuite;
-    if (n == kSPAccessSuite && host.access != Access::NoSuite) *suite = &kAccessSuite;
-    if (n == kPSGetFileListSuite && host.browseSuite) *suite = &kFileListSuite;
-    if (!*suite) return kSuiteNotFound;
+    const RawBlock* table = host.Suite(name, version);
+    *suite = table ? table->bytes().data() : nullptr;
+    if (!table) return kSPSuiteNotFoundError;
     ++host.suitesHeld;
     return 0;
 }
-SPErr ReleaseSuite(const char*, int32_t) {
+int32_t ReleaseSuite(const char*, int32_t) {
     --CurrentHost().suitesHeld;
     return 0;
 }
 
 // --- Host procedures ---
-int16_t CountResources(uint32_t) {
-    return 0;
-}
-Handle GetResource(uint32_t, int16_t) {
-    return nullptr;
-}
-OSErr AddResource(uint32_t, Handle) {
-    return 0;
-}
-Boolean TestAbort() {
+uint8_t TestAbort() {
     return 0;
 }
 void Progress(int32_t, int32_t) {}
 
 // Takes the image row by row on open, hands it over on save, as the plug-in asks.
-OSErr AdvanceState() {
+int16_t AdvanceState() {
     Host& host = CurrentHost();
-    FormatRecord& r = host.record;
-    if (!(host.writing || host.reading) || !r.data) return 0;
-    const bool wide = r.HostSupports32BitCoordinates && r.PluginUsing32BitCoordinates;
-    const VRect rect =
-        wide ? r.theRect32
-             : VRect{r.theRect.top, r.theRect.left, r.theRect.bottom, r.theRect.right};
-    for (int32_t y = rect.top; y < rect.bottom; ++y)
-        for (int32_t x = rect.left; x < rect.right; ++x)
-            for (int plane = r.loPlane; plane <= r.hiPlane; ++plane) {
-                char* cell = static_cast<char*>(r.data) + (y - rect.top) * r.rowBytes +
-                             (x - rect.left) * r.colBytes + (plane - r.loPlane) * r.planeBytes;
+    const RawBlock& r = host.record;
+    char* data = r.Get<char*>(fmt::data);
+    if (!(host.writing || host.reading) || !data) return 0;
+    const bool wide = r.Get<int32_t>(fmt::HostSupports32BitCoordinates) &&
+                      r.Get<int32_t>(fmt::PluginUsing32BitCoordinates);
+    // Rectangles are top, left, bottom, right: int32 in theRect32, int16 in theRect.
+    auto side = [&](uint32_t i) {
+        return wide ? r.GetAt<int32_t>(fmt::theRect32, 4 * i)
+                    : int32_t(r.GetAt<int16_t>(fmt::theRect, 2 * i));
+    };
+    const int32_t top = side(0), left = side(1), bottom = side(2), right = side(3);
+    const int16_t loPlane = r.Get<int16_t>(fmt::loPlane), hiPlane = r.Get<int16_t>(fmt::hiPlane);
+    const int32_t colBytes = r.Get<int16_t>(fmt::colBytes);
+    const int32_t rowBytes = r.Get<int32_t>(fmt::rowBytes);
+    const int32_t planeBytes = r.Get<int32_t>(fmt::planeBytes);
+    for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = left; x < right; ++x)
+            for (int plane = loPlane; plane <= hiPlane; ++plane) {
+                char* cell = data + (y - top) * rowBytes + (x - left) * colBytes +
+                             (plane - loPlane) * planeBytes;
                 if (host.reading)
                     host.received.at((size_t(y) * host.width + x) * host.receivedPlanes + plane) =
                         static_cast<uint8_t>(*cell);
@@ -147,6 +132,19 @@ OSErr AdvanceState() {
     return 0;
 }
 
+const char* SelectorName(int16_t selector) {
+    static const char* const kNames[] = {
+        "About",          "ReadPrepare",      "ReadStart",       "ReadContinue",  "ReadFinish",
+        "OptionsPrepare", "OptionsStart",     "OptionsContinue", "OptionsFinish", "EstimatePrepare",
+        "EstimateStart",  "EstimateContinue", "EstimateFinish",  "WritePrepare",  "WriteStart",
+        "WriteContinue",  "WriteFinish",      "FilterFile"};
+    return selector >= 0 && selector <= formatSelectorFilterFile ? kNames[selector] : "unknown";
+}
+
+template <size_t N> std::vector<Field> Fields(const Field (&fields)[N]) {
+    return std::vector<Field>(std::begin(fields), std::end(fields));
+}
+
 std::vector<uint8_t> FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -154,15 +152,21 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 
 } // namespace
 
-bool LoadPlugin(const std::string& path) {
-    gPlugin.path = path;
-    gPlugin.module = LoadLibraryA(path.c_str());
-    if (!gPlugin.module) return false;
+Plugin Load(const std::string& path) {
+    Plugin plugin;
+    plugin.path = path;
+    plugin.module = LoadLibraryA(path.c_str());
+    if (!plugin.module) return plugin;
     // GetProcAddress hands back a generic function pointer; go through void* to the real type.
-    gPlugin.pluginMain = reinterpret_cast<PluginMainProc>(
-        reinterpret_cast<void*>(GetProcAddress(gPlugin.module, "PluginMain")));
-    gPlugin.genericProc = GetProcAddress(gPlugin.module, "GenericProc");
-    return true;
+    plugin.pluginMain = reinterpret_cast<PluginMainProc>(
+        reinterpret_cast<void*>(GetProcAddress(plugin.module, "PluginMain")));
+    plugin.genericProc = GetProcAddress(plugin.module, "GenericProc");
+    return plugin;
+}
+
+bool LoadPlugin(const std::string& path) {
+    gPlugin = Load(path);
+    return gPlugin.module != nullptr;
 }
 
 const Plugin& ThePlugin() {
@@ -181,23 +185,54 @@ Host& CurrentHost() {
     return *gHost;
 }
 
-Host::Host() {
+// A block of the host's that the plug-in sees, with the fields it may change there.
+struct Host::Watch {
+    const char* name;
+    const RawBlock* block;
+    std::vector<Field> fields;
+    std::vector<Field> allowed;
+};
+
+Host::Host(const Plugin& plugin)
+    : plugin_(&plugin),
+      basicSuite_(
+          MakeTable(Table::Basic, {Serve(hostabi::basicSuite::AcquireSuite, AcquireSuite),
+                                   Serve(hostabi::basicSuite::ReleaseSuite, ReleaseSuite)})),
+      handleSuite_(MakeTable(Table::Handle, {Serve(hostabi::handleSuite2::New, NewHandle),
+                                             Serve(hostabi::handleSuite2::Dispose, DisposeHandle),
+                                             Serve(hostabi::handleSuite2::SetLock, SetLock)})),
+      bufferSuite_(
+          MakeTable(Table::Buffer, {Serve(hostabi::bufferSuite1::New, NewBuffer),
+                                    Serve(hostabi::bufferSuite1::Dispose, DisposeBuffer)})),
+      accessSuite_(
+          MakeTable(Table::Access, {Serve(hostabi::accessSuite3::GetPluginAccess, GetPluginAccess),
+                                    Serve(hostabi::accessSuite3::GetAccessInfo, GetAccessInfo)})),
+      fileListSuite_(
+          MakeTable(Table::FileList, {Serve(hostabi::getFileListSuite4::BrowseUrl, BrowseUrl)})),
+      // Present but never to be called: every slot is a trap.
+      resourceProcs_(MakeTable(Table::Resource, {})) {
     if (gHost) throw std::logic_error("one host at a time");
     gHost = this;
-    basic_.AcquireSuite = AcquireSuite;
-    basic_.ReleaseSuite = ReleaseSuite;
-    resourceProcs_.countProc = CountResources;
-    resourceProcs_.getProc = GetResource;
-    resourceProcs_.addProc = AddResource;
-    record.abortProc = TestAbort;
-    record.progressProc = Progress;
-    record.advanceState = AdvanceState;
-    record.resourceProcs = &resourceProcs_;
-    record.plugInRef = reinterpret_cast<SPPluginRef>(this);
-    record.sSPBasic = &basic_;
-    record.HostSupports32BitCoordinates = 1;
-    about.sSPBasic = &basic_;
-    about.plugInRef = reinterpret_cast<SPPluginRef>(this);
+    resourceProcs_.Set(hostabi::resourceProcs::resourceProcsVersion, int16_t(3));
+    resourceProcs_.Set(hostabi::resourceProcs::numResourceProcs, int16_t(4));
+
+    record.Set(fmt::abortProc, &TestAbort);
+    record.Set(fmt::progressProc, &Progress);
+    record.Set(fmt::advanceState, &AdvanceState);
+    record.Set(fmt::resourceProcs, resourceProcs_.data());
+    record.Set(fmt::platformData, platformData_.data());
+    record.Set(fmt::plugInRef, static_cast<void*>(this));
+    record.Set(fmt::sSPBasic, basicSuite_.data());
+    record.Set(fmt::HostSupports32BitCoordinates, int32_t(1));
+    record.Set(fmt::PluginUsing32BitCoordinates, int32_t(0));
+    record.Set(fmt::descriptorParameters, static_cast<void*>(nullptr));
+    record.Set(fmt::errorString, static_cast<void*>(nullptr));
+    record.Set(fmt::imageRsrcData, static_cast<void*>(nullptr));
+    record.Set(fmt::imageRsrcSize, int32_t(0));
+
+    about.Set(hostabi::about::platformData, platformData_.data());
+    about.Set(hostabi::about::sSPBasic, basicSuite_.data());
+    about.Set(hostabi::about::plugInRef, static_cast<void*>(this));
 }
 
 Host::~Host() {
@@ -209,11 +244,68 @@ Host::~Host() {
     gHost = nullptr;
 }
 
+const RawBlock* Host::Suite(const std::string& name, int32_t version) const {
+    if (name == "Photoshop Handle Suite for Plug-ins" && version == 2) return &handleSuite_;
+    if (name == "Photoshop Buffer Suite for Plug-ins" && version == 1) return &bufferSuite_;
+    if (name == "SP Access Suite" && version == 3 && access != Access::NoSuite)
+        return &accessSuite_;
+    if (name == "Photoshop GetFileList Suite for Plug-ins" && version == 4 && browseSuite)
+        return &fileListSuite_;
+    return nullptr;
+}
+
+std::vector<Host::Watch> Host::Watches(int16_t selector) const {
+    const bool isAbout = selector == formatSelectorAbout;
+    std::vector<Watch> watches = {
+        {"FormatRecord", &record, Fields(fmt::kFields),
+         isAbout ? std::vector<Field>() : hostabi::PluginWritableFormatFields()},
+        {"AboutRecord", &about, Fields(hostabi::about::kFields), {}},
+        {"PlatformData", &platformData_, Fields(hostabi::platformData::kFields), {}},
+    };
+    const std::pair<Table, const RawBlock*> tables[] = {
+        {Table::Basic, &basicSuite_},       {Table::Handle, &handleSuite_},
+        {Table::Buffer, &bufferSuite_},     {Table::Access, &accessSuite_},
+        {Table::FileList, &fileListSuite_}, {Table::Resource, &resourceProcs_}};
+    for (const auto& [table, block] : tables)
+        watches.push_back({TableName(table), block, TableFields(table), {}});
+    return watches;
+}
+
 int16_t Host::Call(int16_t selector) {
-    void* block =
-        selector == formatSelectorAbout ? static_cast<void*>(&about) : static_cast<void*>(&record);
-    gPlugin.pluginMain(selector, block, &dataSlot, &result);
+    platformData_.Set(hostabi::platformData::hwnd, GetActiveWindow());
+    const std::vector<Watch> watches = Watches(selector);
+    std::vector<std::vector<uint8_t>> before;
+    for (const Watch& w : watches)
+        before.push_back(w.block->bytes());
+
+    RawBlock& block = selector == formatSelectorAbout ? about : record;
+    plugin_->pluginMain(selector, block.data(), &dataSlot, &result);
+
+    for (size_t i = 0; i < watches.size(); ++i) {
+        const Watch& w = watches[i];
+        const std::vector<std::string> changed =
+            hostabi::ChangedOutside(before[i], w.block->bytes(), w.fields, w.allowed);
+        if (changed.empty()) continue;
+        std::string names;
+        for (const std::string& name : changed)
+            names += (names.empty() ? "" : ", ") + name;
+        wintest::Fail(__FILE__, __LINE__,
+                      std::string("selector ") + std::to_string(selector) + " (" +
+                          SelectorName(selector) + ") changed " + w.name +
+                          " where the plug-in may not write: " + names);
+    }
     return result;
+}
+
+void Host::DescribeImage() {
+    record.Set(fmt::imageMode, plugInModeRGBColor);
+    record.Set(fmt::depth, int16_t(8));
+    record.Set(fmt::planes, int16_t(4));
+    // Points are v, then h: the height first.
+    record.SetAt(fmt::imageSize, 0, static_cast<int16_t>(height));
+    record.SetAt(fmt::imageSize, 2, static_cast<int16_t>(width));
+    record.SetAt(fmt::imageSize32, 0, height);
+    record.SetAt(fmt::imageSize32, 4, width);
 }
 
 std::vector<uint8_t> Host::WriteRest() {
@@ -223,12 +315,8 @@ std::vector<uint8_t> Host::WriteRest() {
     HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create the file");
-    record.dataFork = reinterpret_cast<intptr_t>(file);
-    record.imageMode = plugInModeRGBColor;
-    record.depth = 8;
-    record.planes = 4;
-    record.imageSize = {static_cast<int16_t>(height), static_cast<int16_t>(width)};
-    record.imageSize32 = {height, width};
+    record.Set(fmt::dataFork, file);
+    DescribeImage();
     bool failed = false;
     for (int16_t selector :
          {formatSelectorEstimatePrepare, formatSelectorEstimateStart, formatSelectorWritePrepare,
@@ -247,17 +335,19 @@ int16_t Host::Open(const std::string& path) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
-    record.dataFork = reinterpret_cast<intptr_t>(file);
+    record.Set(fmt::dataFork, file);
     received.clear();
     for (int16_t selector :
          {formatSelectorFilterFile, formatSelectorReadPrepare, formatSelectorReadStart,
           formatSelectorReadContinue, formatSelectorReadFinish}) {
         if (selector == formatSelectorReadContinue) {
-            const bool wide =
-                record.HostSupports32BitCoordinates && record.PluginUsing32BitCoordinates;
-            width = wide ? record.imageSize32.h : record.imageSize.h;
-            height = wide ? record.imageSize32.v : record.imageSize.v;
-            receivedPlanes = record.planes;
+            const bool wide = record.Get<int32_t>(fmt::HostSupports32BitCoordinates) &&
+                              record.Get<int32_t>(fmt::PluginUsing32BitCoordinates);
+            height = wide ? record.GetAt<int32_t>(fmt::imageSize32, 0)
+                          : record.GetAt<int16_t>(fmt::imageSize, 0);
+            width = wide ? record.GetAt<int32_t>(fmt::imageSize32, 4)
+                         : record.GetAt<int16_t>(fmt::imageSize, 2);
+            receivedPlanes = record.Get<int16_t>(fmt::planes);
             received.assign(size_t(width) * height * receivedPlanes, 0);
         }
         reading = selector == formatSelectorReadContinue;

@@ -34,8 +34,10 @@ void Fail(const char* file, int line, const std::string& what) {
 
 int RunAll(const std::string& filter) {
     int passed = 0, failed = 0;
+    const bool exclude = !filter.empty() && filter[0] == '-';
+    const std::string text = exclude ? filter.substr(1) : filter;
     for (const Case& c : Cases()) {
-        if (std::string(c.name).find(filter) == std::string::npos) continue;
+        if ((std::string(c.name).find(text) != std::string::npos) == exclude) continue;
         gCaseFailed = false;
         std::printf("[ RUN  ] %s\n", c.name);
         std::fflush(stdout);

@@ -14,7 +14,8 @@ bool Register(const char* name, CaseFunction run);
 void Fail(const char* file, int line, const std::string& what);
 struct Abort {}; // thrown by REQUIRE
 
-// Runs every case whose name contains `filter`; returns the number of failed cases.
+// Runs every case whose name contains `filter`, or, for "-TEXT", every case whose name does
+// not contain TEXT; returns the number of failed cases.
 int RunAll(const std::string& filter);
 
 template <typename T> std::string Show(const T& value) {

@@ -261,7 +261,7 @@ WIN_TEST(DialogsComeFromTheModuleTheHostNames) {
         CHECK_EQ(host.result, c.shown ? int16_t(0) : userCanceledErr);
         CHECK_EQ(host.accessQueries.size(), c.queries);
         if (!host.accessQueries.empty())
-            CHECK(host.accessQueries[0] == reinterpret_cast<SPPluginRef>(&host));
+            CHECK(host.accessQueries[0] == static_cast<const void*>(&host));
     }
 }
 

@@ -1,8 +1,8 @@
 // The Windows test host of RUR.8iv.
 //   blp_windows_tests PLUGIN [--references DIR] [--samples DIR] [FILTER]
-//       runs the cases whose name holds FILTER; --references: the Linux build's files for the
-//       same saves and opens (tests/windows/references.cpp); --samples: the public BLP1
-//       samples' folder
+//       runs the cases whose name holds FILTER (with "-TEXT": those whose name does not
+//       hold TEXT); --references: the Linux build's files for the same saves and opens
+//       (tests/windows/references.cpp); --samples: the public BLP1 samples' folder
 //   blp_windows_tests PLUGIN --show options|about READY DONE
 //       shows a dialog for a screenshot: writes the dialog's screen rectangle
 //       "left top width height" to READY once it is drawn, and closes it when DONE exists.
@@ -53,7 +53,7 @@ int ShowForScreenshot(const std::string& which, const std::string& ready) {
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: %s PLUGIN [--references DIR] [--samples DIR] [FILTER]\n"
+                     "usage: %s PLUGIN [--references DIR] [--samples DIR] [FILTER | -TEXT]\n"
                      "       %s PLUGIN --show options|about READY DONE\n",
                      argv[0], argv[0]);
         return 2;
