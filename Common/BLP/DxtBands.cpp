@@ -1,6 +1,7 @@
 #include "internal/DxtBands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -24,18 +25,17 @@ size_t BlockRowBytes(int32_t width, int flags) {
     return (size_t(width) + 3) / 4 * blockBytes;
 }
 
-// Block rows [first, end) of the level: its pixel rows are contiguous, and the last band may
-// end in a partial block row, which libsquish masks as it does for the whole level.
-void CompressBlockRows(const LevelImage& level, int flags, uint8_t* blocks, int32_t first,
-                       int32_t end) {
-    const int32_t firstRow = first * 4;
-    const int32_t rows = std::min(level.height, end * 4) - firstRow;
+// One block row of the level: its pixel rows are contiguous, and the last block row may be
+// partial, which libsquish masks as it does for the whole level.
+void CompressBlockRow(const LevelImage& level, int flags, uint8_t* blocks, int32_t blockRow) {
+    const int32_t firstRow = blockRow * 4;
     // libsquish 1.15 weighs the colour channels uniformly when given no metric; its documented
     // perceptual weights are passed so that the cluster fit judges colour as the eye does.
     float perceptual[3] = {0.2126f, 0.7152f, 0.0722f};
-    squish::CompressImage(
-        level.pixels.data() + size_t(firstRow) * size_t(level.width) * 4, level.width, rows,
-        blocks + size_t(first) * BlockRowBytes(level.width, flags), flags, perceptual);
+    squish::CompressImage(level.pixels.data() + size_t(firstRow) * size_t(level.width) * 4,
+                          level.width, std::min(4, level.height - firstRow),
+                          blocks + size_t(blockRow) * BlockRowBytes(level.width, flags), flags,
+                          perceptual);
 }
 
 // Joins every started worker on the way out, exceptions included: destroying a joinable
@@ -48,25 +48,32 @@ struct JoinAll {
     }
 };
 
-// Band 0 on the calling thread, bands 1.. on their own threads, and the bands left when a
-// thread cannot be started on the calling thread as well; returns once every worker is joined.
-void CompressInBands(const LevelImage& level, int flags, uint8_t* blocks, int32_t bands) {
+// Takes block rows one at a time from `next` until none is left. Rows cost unevenly (a flat sky
+// compresses faster than foliage) and a core may be busy with other work, so fixed halves of a
+// photograph would leave one worker waiting on the other; taking rows in turn keeps both busy.
+void CompressRowsInTurn(const LevelImage& level, int flags, uint8_t* blocks,
+                        std::atomic<int32_t>& next) {
     const int32_t blockRows = (level.height + 3) / 4;
-    const auto bandStart = [&](int32_t band) { return int32_t(int64_t(band) * blockRows / bands); };
+    for (int32_t row = next++; row < blockRows; row = next++)
+        CompressBlockRow(level, flags, blocks, row);
+}
+
+// The calling thread and workers - 1 threads; when a thread cannot be started, those already
+// running and the calling thread take its rows. Returns once every thread is joined.
+void CompressOnWorkers(const LevelImage& level, int flags, uint8_t* blocks, unsigned workers) {
+    std::atomic<int32_t> next{0};
     std::vector<std::thread> threads;
-    threads.reserve(size_t(bands - 1));
+    threads.reserve(workers - 1);
     JoinAll joinAll{threads};
-    int32_t band = 1;
-    for (; band < bands; ++band) {
+    for (unsigned i = 1; i < workers; ++i) {
         try {
-            threads.emplace_back(CompressBlockRows, std::cref(level), flags, blocks,
-                                 bandStart(band), bandStart(band + 1));
+            threads.emplace_back(CompressRowsInTurn, std::cref(level), flags, blocks,
+                                 std::ref(next));
         } catch (const std::exception&) {
             break;
         }
     }
-    CompressBlockRows(level, flags, blocks, 0, bandStart(1));
-    if (band < bands) CompressBlockRows(level, flags, blocks, bandStart(band), blockRows);
+    CompressRowsInTurn(level, flags, blocks, next);
 }
 
 } // namespace
@@ -85,8 +92,8 @@ std::vector<uint8_t> CompressDxtBands(const LevelImage& level, int flags, unsign
     const int32_t blockRows = (level.height + 3) / 4;
     std::vector<uint8_t> blocks(size_t(blockRows) * BlockRowBytes(level.width, flags));
     if (blocks.empty()) return blocks;
-    CompressInBands(level, flags, blocks.data(),
-                    int32_t(std::min<int64_t>(std::max(1u, workers), blockRows)));
+    CompressOnWorkers(level, flags, blocks.data(),
+                      unsigned(std::min<int64_t>(std::max(1u, workers), blockRows)));
     return blocks;
 }
 

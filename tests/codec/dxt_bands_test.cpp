@@ -94,8 +94,8 @@ TEST(DxtBands, FilesMatchTheSingleThreadedEncoder) {
     }
 }
 
-// Every split of the block rows, down to one row per band and more workers than rows, gives
-// the bytes of one libsquish pass over the whole level.
+// Any number of workers, more than the level has block rows too, gives the bytes of one
+// libsquish pass over the whole level.
 TEST(DxtBands, SameBlocksForAnyWorkerCount) {
     const struct {
         int32_t width;

@@ -12,10 +12,10 @@ namespace blp::internal {
 // levels; at least 1.
 unsigned DxtWorkersFor(int32_t width, int32_t height);
 
-// libsquish's blocks for the level with these format flags and the writer's colour metric, in
-// min(workers, block rows) bands of whole block rows (workers 0 counts as 1). The calling
-// thread compresses the first band and one std::thread each other band; all are joined before
-// it returns, and bands no thread could be started for are compressed on the calling thread.
+// libsquish's blocks for the level with these format flags and the writer's colour metric,
+// compressed in bands of one block row by min(workers, block rows) workers (0 counts as 1): the
+// calling thread and one std::thread per further worker, which take the rows in turn and are
+// all joined before it returns. When a thread cannot be started, the others take its rows.
 // Levels of 2^31 bytes or more throw std::length_error: libsquish addresses them with int.
 std::vector<uint8_t> CompressDxtBands(const LevelImage& level, int flags, unsigned workers);
 
