@@ -115,7 +115,7 @@ BENCHMARK(BM_EncodeDxtLevel)
     ->Args({8, 7});
 
 // Every level gets the worker count asked for, the small ones too (the codec gives a level one
-// worker per 64 Ki pixels); levels below 128 Ki pixels are about 2% of the chain's pixels.
+// worker per 128 Ki pixels); levels below 256 Ki pixels are about 2% of the chain's pixels.
 void BM_DxtChain(benchmark::State& state) {
     const std::vector<blp::LevelImage>& levels = Chain("photo-2048");
     const int flags = blp::DxtFlagsFor(0, 0);

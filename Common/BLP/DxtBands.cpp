@@ -15,10 +15,11 @@ namespace blp::internal {
 
 namespace {
 
-// Starting and joining a thread costs tens of microseconds natively and more under Wine;
-// 64 Ki pixels are several milliseconds of libsquish's cluster fit, so an extra worker for
-// fewer would spend a noticeable share of its time starting rather than compressing.
-constexpr size_t kPixelsPerWorker = size_t(64) * 1024;
+// One worker per 128 Ki pixels: libsquish's cluster fit takes about 0.7 us a pixel (SSE2, on the
+// development machine), so each worker gets about 90 ms of work or more, while starting and
+// joining a thread costs about 60 us natively and up to 15 ms under Wine on a busy machine.
+// Smaller levels are done sooner on one thread than another could be started for them.
+constexpr size_t kPixelsPerWorker = size_t(128) * 1024;
 
 size_t BlockRowBytes(int32_t width, int flags) {
     const size_t blockBytes = (flags & squish::kDxt1) != 0 ? 8 : 16;

@@ -65,7 +65,7 @@ LevelImage SyntheticLevel(int32_t width, int32_t height, uint32_t seed) {
 
 // FNV-1a 64 of whole files, recorded from the single-threaded encoder before DXT compression
 // was split into bands (one libsquish pass per level): banding must not change a byte. The
-// 640 x 360 levels are large enough to be split on a machine of two cores or more.
+// 1024 x 600 level 0 is large enough to be split on a machine of two cores or more.
 TEST(DxtBands, FilesMatchTheSingleThreadedEncoder) {
     const struct {
         int32_t width;
@@ -74,13 +74,22 @@ TEST(DxtBands, FilesMatchTheSingleThreadedEncoder) {
         SaveChoice choice;
         uint64_t hash;
     } cases[] = {
-        {300, 200, 1, {2, 0, 0}, 0xa64b5af714c38097}, {300, 200, 1, {2, 1, 0}, 0xab2b789c3647c261},
-        {300, 200, 1, {2, 4, 1}, 0x692572fac117dae8}, {300, 200, 1, {2, 8, 1}, 0x2472f6c6d178cc34},
-        {300, 200, 1, {2, 8, 7}, 0x11b0cf1c7da00fba}, {257, 129, 2, {2, 0, 0}, 0xfaaa34bec0813aba},
-        {257, 129, 2, {2, 8, 7}, 0x1e78eaf614cbed83}, {13, 513, 3, {2, 1, 0}, 0x00b1c28a808852a2},
-        {13, 513, 3, {2, 8, 1}, 0xea614370f5cf3a5e},  {1024, 3, 4, {2, 8, 7}, 0xa3e6a0d78782d615},
-        {7, 5, 5, {2, 0, 0}, 0x68c492e48057f9df},     {640, 360, 6, {2, 0, 0}, 0x8db47324b1c350c5},
-        {640, 360, 6, {2, 4, 1}, 0xa894a8f193c437e9}, {640, 360, 6, {2, 8, 7}, 0xa803d18497114c0f},
+        {300, 200, 1, {2, 0, 0}, 0xa64b5af714c38097},
+        {300, 200, 1, {2, 1, 0}, 0xab2b789c3647c261},
+        {300, 200, 1, {2, 4, 1}, 0x692572fac117dae8},
+        {300, 200, 1, {2, 8, 1}, 0x2472f6c6d178cc34},
+        {300, 200, 1, {2, 8, 7}, 0x11b0cf1c7da00fba},
+        {257, 129, 2, {2, 0, 0}, 0xfaaa34bec0813aba},
+        {257, 129, 2, {2, 8, 7}, 0x1e78eaf614cbed83},
+        {13, 513, 3, {2, 1, 0}, 0x00b1c28a808852a2},
+        {13, 513, 3, {2, 8, 1}, 0xea614370f5cf3a5e},
+        {1024, 3, 4, {2, 8, 7}, 0xa3e6a0d78782d615},
+        {7, 5, 5, {2, 0, 0}, 0x68c492e48057f9df},
+        {640, 360, 6, {2, 0, 0}, 0x8db47324b1c350c5},
+        {640, 360, 6, {2, 4, 1}, 0xa894a8f193c437e9},
+        {640, 360, 6, {2, 8, 7}, 0xa803d18497114c0f},
+        {1024, 600, 8, {2, 0, 0}, 0x617d48368ee362dc},
+        {1024, 600, 8, {2, 8, 7}, 0x838e30d2e1efa642},
     };
     for (const auto& c : cases) {
         const Bytes file =
