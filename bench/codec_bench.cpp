@@ -1,5 +1,5 @@
-// Write-side codec stages on a 2048 x 2048 image, in wall-clock time (libsquish runs on every
-// core through OpenMP). Rates are in megapixels of the level(s) processed per second ("MP/s").
+// Write-side codec stages on a 2048 x 2048 image, in wall-clock time (DXT levels are compressed
+// on every core). Rates are in megapixels of the level(s) processed per second ("MP/s").
 #include "BLP/Encode.h"
 #include "BLP/LevelEncoders.h"
 #include "BLP/MipChain.h"

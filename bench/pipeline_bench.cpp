@@ -7,9 +7,13 @@
 //   MapChain/<side>/{fast,exhaustive} MapToPalette over every level of the chain, as an
 //                                     indexed save maps them, against the literal search
 //   EncodePaletteLevel/<depth>, EncodeDxtLevel/<flags>, EncodeBgraLevel  level 0 of 2048
+//   DxtChain/<workers>                DXT1 over photo-2048 and its mip levels with 1 or 2
+//                                     workers (bench/dxt_workers times the same, also on Wine)
+#include "BLP/Header.h"
 #include "BLP/LevelEncoders.h"
 #include "BLP/MipChain.h"
 #include "BLP/Palette.h"
+#include "BLP/internal/DxtBands.h"
 #include "BenchImages.h"
 #include "BenchMain.h"
 
@@ -109,6 +113,23 @@ BENCHMARK(BM_EncodeDxtLevel)
     ->Args({1, 0})
     ->Args({4, 1})
     ->Args({8, 7});
+
+// Every level gets the worker count asked for, the small ones too (the codec gives a level one
+// worker per 128 Ki pixels); levels below 256 Ki pixels are about 2% of the chain's pixels.
+void BM_DxtChain(benchmark::State& state) {
+    const std::vector<blp::LevelImage>& levels = Chain("photo-2048");
+    const int flags = blp::DxtFlagsFor(0, 0);
+    const auto workers = unsigned(state.range(0));
+    size_t pixels = 0;
+    for (const blp::LevelImage& level : levels)
+        pixels += Pixels(level);
+    for (auto _ : state) {
+        for (const blp::LevelImage& level : levels)
+            benchmark::DoNotOptimize(blp::internal::CompressDxtBands(level, flags, workers));
+    }
+    SetRate(state, pixels);
+}
+BENCHMARK(BM_DxtChain)->Name("DxtChain")->UseRealTime()->Arg(1)->Arg(2);
 
 void BM_EncodeBgraLevel(benchmark::State& state) {
     const blp::LevelImage& image = bench::CachedImage("alpha-2048");

@@ -2,8 +2,10 @@
 #
 # By default libsquish is compiled here, as a static library, from Debian's source package
 # (fetched at configure time by scripts/get-libsquish-source.sh, Debian's patches applied, never
-# committed), with its SSE2 code path and OpenMP. Debian's binary package is built without SIMD
-# and compresses about three times slower; it is only a fallback. Its own CMakeLists is not used:
+# committed), with its SSE2 code path and single-threaded: its optional thread pool would stay in the host
+# after the call that started it, so the codec compresses in bands on threads it joins itself
+# (Common/BLP/LevelEncoders.cpp). Debian's binary package is built without SIMD and compresses
+# about three times slower; it is only a fallback. Its own CMakeLists is not used:
 # it leaves SSE2 off for Windows targets, and the Linux and Windows builds must compress with the
 # same code so that they write the same bytes.
 #
@@ -55,27 +57,8 @@ function(_blp_add_squish_from_source)
     set(_simd "none")
   endif()
 
-  # gcc and mingw-w64 bring libgomp; clang needs libomp (Debian: libomp-dev).
-  find_package(OpenMP COMPONENTS CXX)
-  if(OpenMP_CXX_FOUND)
-    target_compile_definitions(blp_squish PRIVATE SQUISH_USE_OPENMP)
-    target_compile_options(blp_squish PRIVATE ${OpenMP_CXX_FLAGS})
-    if(MINGW)
-      # FindOpenMP names libgomp's import library; the -fopenmp driver flag instead lets the
-      # plug-in's -static link take the archives, so RUR.8iv needs no libgomp-1.dll.
-      target_link_options(blp_squish INTERFACE ${OpenMP_CXX_FLAGS})
-    else()
-      target_link_libraries(blp_squish PUBLIC OpenMP::OpenMP_CXX)
-    endif()
-    set(_omp "OpenMP ${OpenMP_CXX_VERSION}")
-  else()
-    message(WARNING "libsquish: OpenMP not found for ${CMAKE_CXX_COMPILER_ID}; building it "
-                    "single-threaded (clang needs libomp-dev)")
-    set(_omp "no OpenMP")
-  endif()
-
   add_library(squish::squish ALIAS blp_squish)
-  message(STATUS "libsquish: static from ${SQUISH_SOURCE_DIR} (SIMD: ${_simd}, ${_omp})")
+  message(STATUS "libsquish: static from ${SQUISH_SOURCE_DIR} (SIMD: ${_simd})")
 endfunction()
 
 function(_blp_add_system_squish)

@@ -4,8 +4,8 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(BLP_MINGW_TRIPLE x86_64-w64-mingw32)
-# The posix-threads variant: libsquish's OpenMP needs its libgomp, which the win32-threads
-# variant lacks.
+# The posix-threads variant: the codec's std::thread needs it (Debian's win32-threads variant
+# has no std::thread); winpthread is linked statically, so no DLL comes with it.
 find_program(CMAKE_C_COMPILER NAMES ${BLP_MINGW_TRIPLE}-gcc-posix REQUIRED)
 find_program(CMAKE_CXX_COMPILER NAMES ${BLP_MINGW_TRIPLE}-g++-posix REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${BLP_MINGW_TRIPLE}-windres REQUIRED)

@@ -1,12 +1,10 @@
 #include "LevelEncoders.h"
 
 #include "Palette.h"
+#include "internal/DxtBands.h"
 
 #include <cassert>
 #include <cstdint>
-#include <limits>
-#include <squish.h>
-#include <stdexcept>
 
 namespace blp {
 
@@ -63,18 +61,8 @@ std::vector<uint8_t> EncodePaletteLevel(const LevelImage& level, const Palette& 
 }
 
 std::vector<uint8_t> CompressDxtBlocks(const LevelImage& level, int flags) {
-    // libsquish addresses pixels and blocks with int arithmetic.
-    if (level.pixels.size() > size_t(std::numeric_limits<int>::max())) {
-        throw std::length_error("EncodeDxtLevel: level too large for the DXT compressor");
-    }
-    // libsquish 1.15 weighs the colour channels uniformly when given no metric; its documented
-    // perceptual weights are passed so that the cluster fit judges colour as the eye does.
-    float perceptual[3] = {0.2126f, 0.7152f, 0.0722f};
-    std::vector<uint8_t> blocks(
-        size_t(squish::GetStorageRequirements(level.width, level.height, flags)));
-    squish::CompressImage(level.pixels.data(), level.width, level.height, blocks.data(), flags,
-                          perceptual);
-    return blocks;
+    return internal::CompressDxtBands(level, flags,
+                                      internal::DxtWorkersFor(level.width, level.height));
 }
 
 std::vector<uint8_t> EncodeDxtLevel(LevelImage& level, int depth, uint8_t alphaType) {

@@ -15,7 +15,8 @@ std::vector<uint8_t> EncodePaletteLevel(const LevelImage& level, const Palette& 
 std::vector<uint8_t> EncodeDxtLevel(LevelImage& level, int depth, uint8_t alphaType);
 std::vector<uint8_t> EncodeBgraLevel(const LevelImage& level, int depth);
 // libsquish's blocks for one level with these format flags and the writer's colour metric, as
-// they are (EncodeDxtLevel adds the choice of flags and the opaque alpha).
+// they are (EncodeDxtLevel adds the choice of flags and the opaque alpha). Compressed on up to
+// one thread per core, all joined before it returns; the bytes do not depend on their number.
 std::vector<uint8_t> CompressDxtBlocks(const LevelImage& level, int flags);
 
 } // namespace blp
