@@ -60,7 +60,8 @@ void OpenAndCheck(testhost::TestHost& host, const std::vector<uint8_t>& file) {
     Require(host.SuitesHeld() == 0, "suites still held after the open");
     Require(host.LiveBuffers() == 0, "a row buffer was not given back");
     Require(host.LiveHandles() == 1, "a handle besides the private block is alive");
-    Require(host.record.data == nullptr, "data still points at a row buffer");
+    Require(host.Get<void*>(hostabi::format::data) == nullptr, "data still points at a row buffer");
+    Require(host.log.violations.empty(), "the plug-in broke the host's layout rules");
     Require(host.log.writes == 0, "the reader wrote to the file");
     if (result != noErr) return;
 
