@@ -134,10 +134,11 @@ TEST(Blp1Palette, AlphaBitsChooseThePlaneAndTheLength) {
             EXPECT_EQ(out[i * c.planes + 1], e.green);
             EXPECT_EQ(out[i * c.planes + 2], e.blue);
         }
-        const int expectedAlpha = c.alphaBits == 8   ? level[15]
-                                  : c.alphaBits == 1 ? (level[15] & 1 ? 255 : 0)
-                                                     : 17 * (level[15] & 15);
+        // Without a plane the level ends after the indices: there is no byte 15 to look at.
         if (c.planes == 4) {
+            const int expectedAlpha = c.alphaBits == 8   ? level[15]
+                                      : c.alphaBits == 1 ? (level[15] & 1 ? 255 : 0)
+                                                         : 17 * (level[15] & 15);
             EXPECT_EQ(out[3], expectedAlpha) << "alpha of pixel 0";
         }
     }
