@@ -1,4 +1,4 @@
-// The floors bench/compare holds whole commands to, as whole commands themselves.
+// The floors bench/run-compare holds whole commands to, as whole commands themselves.
 //
 //   floor decode FILE.blp OUT  read the file, decode level 0 bare (squish::DecompressImage
 //                              for DXT, a byte copy for raw) and write width x height x planes

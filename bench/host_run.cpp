@@ -1,5 +1,5 @@
-// One open or one save through PluginMain, as a whole command for bench/compare to time and to
-// run under /usr/bin/time -v for peak memory. The host copies each row with one memcpy and
+// One open or one save through PluginMain, as a whole command for bench/run-compare to time and
+// to run under /usr/bin/time -v for peak memory. The host copies each row with one memcpy and
 // the plug-in reaches the file through the platform's descriptor calls.
 //
 //   host_run open FILE.blp

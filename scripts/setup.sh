@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12, when it is missing; packages named
-# as arguments are installed with them (bench/compare names the tools it times against).
+# as arguments are installed with them (bench/run-compare names the tools it times against).
 set -euo pipefail
 
 packages=(

@@ -1,5 +1,6 @@
 // Command-line parsing: what each accepted form means, and which forms are usage errors.
 #include "cli.h"
+#include "options.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,29 @@ TEST(BlpconvCommandLine, HelpNamesItsTopic) {
         EXPECT_EQ(outcome.options.command, Command::Help);
         EXPECT_EQ(outcome.options.helpTopic, topic);
         EXPECT_NE(blpconv::HelpText(topic).find(text), std::string::npos);
+    }
+}
+
+// A command's help page lists exactly the options its parser takes, under either spelling.
+TEST(BlpconvCommandLine, HelpListsTheOptionsTheParserTakes) {
+    const std::pair<Command, std::string> commands[] = {
+        {Command::Info, "info"},       {Command::Decode, "decode"}, {Command::Encode, "encode"},
+        {Command::Compare, "compare"}, {Command::Diff, "diff"},
+    };
+    for (const auto& [command, name] : commands) {
+        const std::string help = blpconv::HelpText(command);
+        for (const blpconv::OptionSpec& option : blpconv::kOptions) {
+            std::string listed = "\n  ";
+            if (option.shortName) listed += std::string(option.shortName) + ", ";
+            listed += option.name;
+            const bool inHelp = help.find(listed) != std::string::npos;
+            for (const char* spelling : {option.name, option.shortName}) {
+                if (!spelling) continue;
+                const std::string error = ParseCommandLine({name, spelling}).error;
+                const bool taken = error.find("unknown option") == std::string::npos;
+                EXPECT_EQ(taken, inHelp) << name << " " << spelling << ": " << error;
+            }
+        }
     }
 }
 
