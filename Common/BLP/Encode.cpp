@@ -77,18 +77,21 @@ EncodedImage EncodeImage(LevelImage level0, const SaveChoice& choice) {
     header.height = uint32_t(level0.height);
     FillLevelTablesFor(header);
 
+    // The median cut's copy of the colours is gone before the file is allocated: the two never
+    // take memory at the same time.
+    std::unique_ptr<PaletteMapper> mapper;
+    Palette palette{};
+    if (choice.encoding == 1) {
+        palette = MakePalette(level0);
+        mapper = std::make_unique<PaletteMapper>(palette);
+    }
+
     const size_t count = MipLevelCount(level0.width, level0.height);
     // The palette block stays zero unless indexed; every level's slice is written in full.
     image.bytes.resize(size_t(header.mipOffsets[count - 1]) + header.mipSizes[count - 1]);
     uint8_t* const file = image.bytes.data();
     PackHeader(header, file);
-
-    std::unique_ptr<PaletteMapper> mapper;
-    if (choice.encoding == 1) {
-        const Palette palette = MakePalette(level0);
-        PackPalette(palette, file + kHeaderSize);
-        mapper = std::make_unique<PaletteMapper>(palette);
-    }
+    if (choice.encoding == 1) PackPalette(palette, file + kHeaderSize);
     // Each level is halved from the one just encoded and replaces it: two levels are held at a
     // time, never the whole chain.
     LevelImage level = std::move(level0);
