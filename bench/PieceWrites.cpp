@@ -20,15 +20,10 @@ void Write(intptr_t fork, const uint8_t* bytes, uint32_t count) {
 } // namespace
 
 uint64_t WriteInPieces(intptr_t fork, const blp::EncodedImage& image, size_t piece) {
-    uint8_t header[blp::kHeaderSize];
-    blp::PackHeader(image.header, header);
-    Write(fork, header, blp::kHeaderSize);
-    Write(fork, image.paletteBlock.data(), uint32_t(image.paletteBlock.size()));
-    uint64_t calls = 2;
-    for (const std::vector<uint8_t>& payload : image.payloads) {
-        for (size_t at = 0; at < payload.size(); at += piece, ++calls)
-            Write(fork, payload.data() + at, uint32_t(std::min(piece, payload.size() - at)));
-    }
+    const std::vector<uint8_t>& bytes = image.bytes;
+    uint64_t calls = 0;
+    for (size_t at = 0; at < bytes.size(); at += piece, ++calls)
+        Write(fork, bytes.data() + at, uint32_t(std::min(piece, bytes.size() - at)));
     return calls;
 }
 

@@ -7,8 +7,8 @@
 
 namespace bench {
 
-// Header, palette block, then every payload in pieces of `piece` bytes (2 is what the save
-// does), from the fork's current position. Returns the number of calls; throws on a failure.
+// The whole file in pieces of `piece` bytes (65535 is what the save does), from the fork's
+// current position. Returns the number of calls; throws on a failure.
 uint64_t WriteInPieces(intptr_t fork, const blp::EncodedImage& image, size_t piece);
 
 } // namespace bench

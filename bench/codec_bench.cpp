@@ -77,8 +77,12 @@ BENCHMARK(BM_MakePalette)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MapToPalette(benchmark::State& state) {
     const blp::Palette palette = blp::MakePalette(Image());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(blp::MapToPalette(Image(), palette));
+    std::vector<uint8_t> indices(Pixels(Image()));
+    for (auto _ : state) {
+        blp::PaletteMapper mapper(palette);
+        mapper.Map(Image(), indices.data());
+        benchmark::DoNotOptimize(indices.data());
+    }
     SetRate(state, Pixels(Image()));
 }
 BENCHMARK(BM_MapToPalette)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -94,17 +98,22 @@ BENCHMARK(BM_MapToPaletteExhaustive)->Unit(benchmark::kMillisecond)->UseRealTime
 // The palette work of an indexed save's level 0: build the palette, then map the pixels.
 void BM_MakeAndMapPalette(benchmark::State& state) {
     const bool exhaustive = state.range(0) != 0;
+    std::vector<uint8_t> indices(Pixels(Image()));
     for (auto _ : state) {
         const blp::Palette palette = blp::MakePalette(Image());
-        benchmark::DoNotOptimize(exhaustive ? blp::MapToPaletteExhaustive(Image(), palette)
-                                            : blp::MapToPalette(Image(), palette));
+        if (exhaustive) {
+            benchmark::DoNotOptimize(blp::MapToPaletteExhaustive(Image(), palette));
+        } else {
+            blp::PaletteMapper(palette).Map(Image(), indices.data());
+            benchmark::DoNotOptimize(indices.data());
+        }
     }
     state.SetLabel(exhaustive ? "exhaustive" : "fast");
     SetRate(state, Pixels(Image()));
 }
 BENCHMARK(BM_MakeAndMapPalette)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Mapping every level of the mip chain, as an indexed save does.
+// Mapping every level of the mip chain with one mapper, as an indexed save does.
 void BM_MapMipChain(benchmark::State& state) {
     const bool exhaustive = state.range(0) != 0;
     const blp::Palette palette = blp::MakePalette(Image());
@@ -112,10 +121,16 @@ void BM_MapMipChain(benchmark::State& state) {
     size_t pixels = 0;
     for (const blp::LevelImage& level : levels)
         pixels += Pixels(level);
+    std::vector<uint8_t> indices(Pixels(Image()));
     for (auto _ : state) {
+        blp::PaletteMapper mapper(palette);
         for (const blp::LevelImage& level : levels) {
-            benchmark::DoNotOptimize(exhaustive ? blp::MapToPaletteExhaustive(level, palette)
-                                                : blp::MapToPalette(level, palette));
+            if (exhaustive) {
+                benchmark::DoNotOptimize(blp::MapToPaletteExhaustive(level, palette));
+            } else {
+                mapper.Map(level, indices.data());
+                benchmark::DoNotOptimize(indices.data());
+            }
         }
     }
     state.SetLabel(exhaustive ? "exhaustive" : "fast");
@@ -135,8 +150,11 @@ void BM_PackAlpha(benchmark::State& state) {
     std::vector<uint8_t> alpha(Pixels(Image()));
     for (size_t i = 0; i < alpha.size(); ++i)
         alpha[i] = Image().pixels[i * 4 + 3];
-    for (auto _ : state)
-        benchmark::DoNotOptimize(blp::PackAlpha(alpha.data(), alpha.size(), depth));
+    std::vector<uint8_t> packed(alpha.size());
+    for (auto _ : state) {
+        blp::PackAlpha(alpha.data(), 1, alpha.size(), depth, packed.data());
+        benchmark::DoNotOptimize(packed.data());
+    }
     SetRate(state, alpha.size());
 }
 BENCHMARK(BM_PackAlpha)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -144,8 +162,12 @@ BENCHMARK(BM_PackAlpha)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->
 void BM_EncodePaletteLevel(benchmark::State& state) {
     const blp::Palette palette = blp::MakePalette(Image());
     const int depth = int(state.range(0));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(blp::EncodePaletteLevel(Image(), palette, depth));
+    blp::PaletteMapper mapper(palette);
+    std::vector<uint8_t> payload(Pixels(Image()) * 2);
+    for (auto _ : state) {
+        blp::EncodePaletteLevel(Image(), mapper, depth, payload.data());
+        benchmark::DoNotOptimize(payload.data());
+    }
     SetRate(state, Pixels(Image()));
 }
 BENCHMARK(BM_EncodePaletteLevel)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -153,9 +175,10 @@ BENCHMARK(BM_EncodePaletteLevel)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)-
 // Args: alpha depth, alphaType (DXT1, DXT3, DXT5).
 void BM_EncodeDxtLevel(benchmark::State& state) {
     blp::LevelImage level = Image();
+    std::vector<uint8_t> blocks(Pixels(level));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            blp::EncodeDxtLevel(level, int(state.range(0)), uint8_t(state.range(1))));
+        blp::EncodeDxtLevel(level, int(state.range(0)), uint8_t(state.range(1)), blocks.data());
+        benchmark::DoNotOptimize(blocks.data());
     }
     SetRate(state, Pixels(level));
 }
@@ -167,8 +190,11 @@ BENCHMARK(BM_EncodeDxtLevel)
     ->UseRealTime();
 
 void BM_EncodeBgraLevel(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(blp::EncodeBgraLevel(Image(), 8));
+    std::vector<uint8_t> payload(Pixels(Image()) * 4);
+    for (auto _ : state) {
+        blp::EncodeBgraLevel(Image(), 8, payload.data());
+        benchmark::DoNotOptimize(payload.data());
+    }
     SetRate(state, Pixels(Image()));
 }
 BENCHMARK(BM_EncodeBgraLevel)->Unit(benchmark::kMillisecond)->UseRealTime();

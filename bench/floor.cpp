@@ -85,10 +85,17 @@ void Squish(const std::string& path, const std::string& format) {
                                          : 0;
     if (!flags) throw std::runtime_error("unknown DXT format " + format);
     const std::vector<blp::LevelImage> levels = blp::BuildMipChain(bench::LoadRgbaFile(path));
+    // Every level into its slice of one buffer, as the save lays them out.
     size_t total = 0;
     for (const blp::LevelImage& level : levels)
-        total += blp::CompressDxtBlocks(level, flags).size();
-    if (total == 0) throw std::runtime_error("nothing compressed");
+        total += size_t(squish::GetStorageRequirements(level.width, level.height, flags));
+    if (total == 0) throw std::runtime_error("nothing to compress");
+    std::vector<uint8_t> blocks(total);
+    size_t at = 0;
+    for (const blp::LevelImage& level : levels) {
+        blp::CompressDxtBlocks(level, flags, blocks.data() + at);
+        at += size_t(squish::GetStorageRequirements(level.width, level.height, flags));
+    }
 }
 
 } // namespace

@@ -9,9 +9,8 @@
 //   Save/<case>/<side>          the estimate and write selectors (WriteStart does the work)
 //   SaveNullFile/<case>/<side>  the same save into a file whose writes cost nothing
 //   BareCompress/<case>/<side>  squish::CompressImage over the same levels, same flags
-//   PayloadWrites/<case>/<side>/<piece>  header, palette and payloads of that save written to
-//                               the file through the SDK's file calls in pieces of <piece>
-//                               bytes (2 is what the save does)
+//   PayloadWrites/<case>/<side>/<piece>  the file of that save written through the SDK's file
+//                               calls in pieces of <piece> bytes (65535 is what the save does)
 #include "BLP/Decode.h"
 #include "BLP/Encode.h"
 #include "BLP/Header.h"
@@ -69,7 +68,7 @@ const std::vector<uint8_t>& FileBytes(const Case& c, int side) {
     static std::map<std::pair<std::string, int>, std::vector<uint8_t>> cache;
     const auto key = std::make_pair(std::string(c.name), side);
     auto it = cache.find(key);
-    if (it == cache.end()) it = cache.emplace(key, blp::SerializeImage(Encoded(c, side))).first;
+    if (it == cache.end()) it = cache.emplace(key, Encoded(c, side).bytes).first;
     return it->second;
 }
 
@@ -171,9 +170,15 @@ void BareCompress(benchmark::State& state, const Case& c, int side) {
     const blp::SaveChoice choice = blp::ChooseEncoding(c.compressionKind, c.alphaSetting);
     const int flags = blp::DxtFlagsFor(choice.alphaDepth, choice.alphaType);
     const std::vector<blp::LevelImage> levels = blp::BuildMipChain(Image(c, side));
+    std::vector<uint8_t> blocks(Encoded(c, side).bytes.size());
     for (auto _ : state) {
-        for (const blp::LevelImage& level : levels)
-            benchmark::DoNotOptimize(blp::CompressDxtBlocks(level, flags));
+        // Every level into its slice of one buffer, as the save lays them out.
+        size_t at = 0;
+        for (const blp::LevelImage& level : levels) {
+            blp::CompressDxtBlocks(level, flags, blocks.data() + at);
+            at += size_t(squish::GetStorageRequirements(level.width, level.height, flags));
+        }
+        benchmark::DoNotOptimize(blocks.data());
     }
     SetPixelRate(state, side);
 }

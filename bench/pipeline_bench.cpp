@@ -4,7 +4,7 @@
 //
 //   MipChain/<side>                   BuildMipChain from level 0
 //   MakePalette/<side>                the median-cut palette of level 0
-//   MapChain/<side>/{fast,exhaustive} MapToPalette over every level of the chain, as an
+//   MapChain/<side>/{fast,exhaustive} one PaletteMapper over every level of the chain, as an
 //                                     indexed save maps them, against the literal search
 //   EncodePaletteLevel/<depth>, EncodeDxtLevel/<flags>, EncodeBgraLevel  level 0 of 2048
 //   DxtChain/<workers>                DXT1 over photo-2048 and its mip levels with 1 or 2
@@ -68,10 +68,16 @@ void MapChain(benchmark::State& state, bool exhaustive) {
     size_t pixels = 0;
     for (const blp::LevelImage& level : levels)
         pixels += Pixels(level);
+    std::vector<uint8_t> indices(Pixels(levels[0]));
     for (auto _ : state) {
+        blp::PaletteMapper mapper(palette);
         for (const blp::LevelImage& level : levels) {
-            benchmark::DoNotOptimize(exhaustive ? blp::MapToPaletteExhaustive(level, palette)
-                                                : blp::MapToPalette(level, palette));
+            if (exhaustive) {
+                benchmark::DoNotOptimize(blp::MapToPaletteExhaustive(level, palette));
+            } else {
+                mapper.Map(level, indices.data());
+                benchmark::DoNotOptimize(indices.data());
+            }
         }
     }
     SetRate(state, pixels);
@@ -85,8 +91,12 @@ BENCHMARK_CAPTURE(MapChain, exhaustive, true)
 void BM_EncodePaletteLevel(benchmark::State& state) {
     const blp::LevelImage& image = bench::CachedImage("alpha-2048");
     const blp::Palette palette = blp::MakePalette(image);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(blp::EncodePaletteLevel(image, palette, int(state.range(0))));
+    blp::PaletteMapper mapper(palette);
+    std::vector<uint8_t> payload(Pixels(image) * 2);
+    for (auto _ : state) {
+        blp::EncodePaletteLevel(image, mapper, int(state.range(0)), payload.data());
+        benchmark::DoNotOptimize(payload.data());
+    }
     SetRate(state, Pixels(image));
 }
 BENCHMARK(BM_EncodePaletteLevel)
@@ -100,9 +110,10 @@ BENCHMARK(BM_EncodePaletteLevel)
 // Args: alpha depth, alphaType: DXT1 opaque, DXT1 1-bit, DXT3, DXT5.
 void BM_EncodeDxtLevel(benchmark::State& state) {
     blp::LevelImage level = bench::CachedImage(state.range(0) == 0 ? "photo-2048" : "alpha-2048");
+    std::vector<uint8_t> blocks(Pixels(level));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            blp::EncodeDxtLevel(level, int(state.range(0)), uint8_t(state.range(1))));
+        blp::EncodeDxtLevel(level, int(state.range(0)), uint8_t(state.range(1)), blocks.data());
+        benchmark::DoNotOptimize(blocks.data());
     }
     SetRate(state, Pixels(level));
 }
@@ -123,9 +134,12 @@ void BM_DxtChain(benchmark::State& state) {
     size_t pixels = 0;
     for (const blp::LevelImage& level : levels)
         pixels += Pixels(level);
+    std::vector<uint8_t> blocks(Pixels(levels[0]));
     for (auto _ : state) {
-        for (const blp::LevelImage& level : levels)
-            benchmark::DoNotOptimize(blp::internal::CompressDxtBands(level, flags, workers));
+        for (const blp::LevelImage& level : levels) {
+            blp::internal::CompressDxtBands(level, flags, workers, blocks.data());
+            benchmark::DoNotOptimize(blocks.data());
+        }
     }
     SetRate(state, pixels);
 }
@@ -133,8 +147,11 @@ BENCHMARK(BM_DxtChain)->Name("DxtChain")->UseRealTime()->Arg(1)->Arg(2);
 
 void BM_EncodeBgraLevel(benchmark::State& state) {
     const blp::LevelImage& image = bench::CachedImage("alpha-2048");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(blp::EncodeBgraLevel(image, 8));
+    std::vector<uint8_t> payload(Pixels(image) * 4);
+    for (auto _ : state) {
+        blp::EncodeBgraLevel(image, 8, payload.data());
+        benchmark::DoNotOptimize(payload.data());
+    }
     SetRate(state, Pixels(image));
 }
 BENCHMARK(BM_EncodeBgraLevel)->Name("EncodeBgraLevel")->UseRealTime();

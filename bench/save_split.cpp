@@ -1,8 +1,8 @@
 // A save split in its two halves, timed in one process: the encoding (blp::EncodeImage, as
-// WriteStart calls it) and the writes of header, palette block and payloads through the SDK's
-// file calls, in the two-byte pieces the save uses and, for scale, in 65,535-byte pieces.
+// WriteStart calls it) and the writes of the file through the SDK's file calls, in the
+// 65,535-byte pieces the save uses and, for scale, in the two-byte pieces it once used.
 // Built natively (file descriptor) and for Windows (file handle, run under Wine) so that the
-// share of the two-byte writes can be told on both file paths.
+// share of the writes can be told on both file paths.
 //
 //   save_split IMAGE.rgba COMPRESSION_KIND ALPHA_SETTING OUT.blp
 //

@@ -11,9 +11,9 @@
 #include "SaveOptions.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,6 +21,8 @@ namespace {
 constexpr int16_t kPlanes = 4;
 // Extra bytes the estimate allows for an indexed image's colour table.
 constexpr uint32_t kIndexedColorTableBytes = 768;
+// The host's write takes a count's low 16 bits only.
+constexpr size_t kLargestWrite = 65535;
 
 // Only such sides halve into the levels the file's tables describe; OptionsPrepare refuses
 // the others, but a host may call WriteStart without it. The width must also keep
@@ -52,10 +54,6 @@ int16_t PlanesToFetch() {
 
 // Grey fills red, green and blue; without a transparency plane every pixel is opaque.
 void ExpandRow(const uint8_t* row, int16_t planes, int32_t width, uint8_t* rgba) {
-    if (planes == kPlanes) {
-        std::memcpy(rgba, row, size_t(width) * kPlanes);
-        return;
-    }
     for (int32_t x = 0; x < width; ++x, row += planes, rgba += kPlanes) {
         const bool grey = planes <= 2;
         rgba[0] = row[0];
@@ -65,28 +63,32 @@ void ExpandRow(const uint8_t* row, int16_t planes, int32_t width, uint8_t* rgba)
     }
 }
 
+// Rows are appended as they arrive, into storage reserved for all of them: no byte of level 0
+// is written before its row.
 void FetchRows(blp::LevelImage& level0, int16_t planes, const char* row) {
     const size_t levelRowBytes = size_t(level0.width) * kPlanes;
+    level0.pixels.reserve(levelRowBytes * size_t(level0.height));
+    const uint8_t* hostRow = reinterpret_cast<const uint8_t*>(row);
     for (int32_t r = 0; r < level0.height; ++r) {
         SetHostRect(VRect{r, 0, r + 1, level0.width});
         *gResult = gFormatRecord->advanceState();
         if (*gResult != noErr) return;
-        ExpandRow(reinterpret_cast<const uint8_t*>(row), planes, level0.width,
-                  level0.pixels.data() + size_t(r) * levelRowBytes);
+        if (planes == kPlanes) {
+            level0.pixels.insert(level0.pixels.end(), hostRow, hostRow + levelRowBytes);
+        } else {
+            level0.pixels.resize(level0.pixels.size() + levelRowBytes);
+            ExpandRow(hostRow, planes, level0.width,
+                      level0.pixels.data() + level0.pixels.size() - levelRowBytes);
+        }
         gFormatRecord->progressProc(r + 1, level0.height);
     }
 }
 
-// Header, palette block, then every payload in two-byte pieces, back to back.
-void WriteEncodedImage(const blp::EncodedImage& image) {
-    uint8_t header[blp::kHeaderSize];
-    blp::PackHeader(image.header, header);
-    WriteBytes(sizeof header, header);
-    WriteBytes(uint32_t(image.paletteBlock.size()), image.paletteBlock.data());
-    for (const std::vector<uint8_t>& payload : image.payloads) {
-        for (size_t at = 0; at < payload.size() && *gResult == noErr; at += 2) {
-            WriteBytes(uint32_t(std::min<size_t>(2, payload.size() - at)), payload.data() + at);
-        }
+// The whole file, in pieces of the largest count the host's write honours (it keeps only the
+// low 16 bits of a count), back to back.
+void WriteFile(const std::vector<uint8_t>& bytes) {
+    for (size_t at = 0; at < bytes.size() && *gResult == noErr; at += kLargestWrite) {
+        WriteBytes(uint32_t(std::min(kLargestWrite, bytes.size() - at)), bytes.data() + at);
     }
 }
 
@@ -162,11 +164,10 @@ void WriteStart() {
     blp::LevelImage level0;
     level0.width = width;
     level0.height = height;
-    level0.pixels.assign(size_t(width) * size_t(height) * kPlanes, 0);
     FetchRows(level0, planes, row.bytes());
     // A refused row leaves nothing to write; encoding anyway could only replace the host's
     // code with an allocation failure.
     if (*gResult != noErr) return;
 
-    WriteEncodedImage(blp::EncodeImage(std::move(level0), choice));
+    WriteFile(blp::EncodeImage(std::move(level0), choice).bytes);
 }

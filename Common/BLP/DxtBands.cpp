@@ -85,17 +85,15 @@ unsigned DxtWorkersFor(int32_t width, int32_t height) {
     return unsigned(std::min<size_t>(cores, bySize));
 }
 
-std::vector<uint8_t> CompressDxtBands(const LevelImage& level, int flags, unsigned workers) {
+void CompressDxtBands(const LevelImage& level, int flags, unsigned workers, uint8_t* blocks) {
     // libsquish addresses pixels and blocks with int arithmetic.
     if (level.pixels.size() > size_t(std::numeric_limits<int>::max())) {
         throw std::length_error("EncodeDxtLevel: level too large for the DXT compressor");
     }
     const int32_t blockRows = (level.height + 3) / 4;
-    std::vector<uint8_t> blocks(size_t(blockRows) * BlockRowBytes(level.width, flags));
-    if (blocks.empty()) return blocks;
-    CompressOnWorkers(level, flags, blocks.data(),
+    if (blockRows == 0 || level.width == 0) return;
+    CompressOnWorkers(level, flags, blocks,
                       unsigned(std::min<int64_t>(std::max(1u, workers), blockRows)));
-    return blocks;
 }
 
 } // namespace blp::internal

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -18,18 +19,23 @@ uint8_t AlphaDepthFor(int32_t alphaSetting) {
     return kDepths[alphaSetting];
 }
 
-// Offsets and sizes are 32-bit fields; refuse before encoding anything that cannot fit.
-void CheckFileFits(const LevelImage& level0, const SaveChoice& choice) {
+// The level table from the sizes the choice gives each level, before anything is encoded.
+// Offsets and sizes are 32-bit fields; refuse a file that cannot fit them.
+void FillLevelTablesFor(BLPHeader& header) {
+    const size_t count = MipLevelCount(int32_t(header.width), int32_t(header.height));
+    uint32_t sizes[kMaxLevels] = {};
     uint64_t end = kLevel0Offset;
-    const size_t count = MipLevelCount(level0.width, level0.height);
     for (size_t k = 0; k < count; ++k) {
-        end += LevelLength(choice.encoding, choice.alphaDepth, choice.alphaType,
-                           uint32_t(std::max(1, level0.width >> k)),
-                           uint32_t(std::max(1, level0.height >> k)));
+        const uint64_t size =
+            LevelLength(header.encoding, header.alphaDepth, header.alphaType,
+                        std::max(1u, header.width >> k), std::max(1u, header.height >> k));
+        end += size;
+        if (end > std::numeric_limits<uint32_t>::max()) {
+            throw std::length_error("EncodeImage: the levels do not fit a BLP2 file");
+        }
+        sizes[k] = uint32_t(size);
     }
-    if (end > std::numeric_limits<uint32_t>::max()) {
-        throw std::length_error("EncodeImage: the levels do not fit a BLP2 file");
-    }
+    FillLevelTables(header, sizes, count);
 }
 
 } // namespace
@@ -59,7 +65,6 @@ EncodedImage EncodeImage(LevelImage level0, const SaveChoice& choice) {
         level0.pixels.size() != size_t(level0.width) * size_t(level0.height) * 4) {
         throw std::invalid_argument("EncodeImage: level 0 needs width x height RGBA pixels");
     }
-    CheckFileFits(level0, choice);
     EncodedImage image;
     BLPHeader& header = image.header;
     header.magic = {'B', 'L', 'P', '2'};
@@ -70,47 +75,38 @@ EncodedImage EncodeImage(LevelImage level0, const SaveChoice& choice) {
     header.hasMips = 1;
     header.width = uint32_t(level0.width);
     header.height = uint32_t(level0.height);
+    FillLevelTablesFor(header);
 
-    std::vector<LevelImage> levels = BuildMipChain(std::move(level0));
-    image.paletteBlock.assign(kPaletteSize, 0);
-    image.payloads.reserve(levels.size());
+    // The median cut's copy of the colours is gone before the file is allocated: the two never
+    // take memory at the same time.
+    std::unique_ptr<PaletteMapper> mapper;
+    Palette palette{};
     if (choice.encoding == 1) {
-        const Palette palette = MakePalette(levels[0]);
-        PackPalette(palette, image.paletteBlock.data());
-        for (const LevelImage& level : levels) {
-            image.payloads.push_back(EncodePaletteLevel(level, palette, choice.alphaDepth));
-        }
-    } else if (choice.encoding == 2) {
-        for (LevelImage& level : levels) {
-            image.payloads.push_back(EncodeDxtLevel(level, choice.alphaDepth, choice.alphaType));
-        }
-    } else {
-        for (const LevelImage& level : levels) {
-            image.payloads.push_back(EncodeBgraLevel(level, choice.alphaDepth));
-        }
+        palette = MakePalette(level0);
+        mapper = std::make_unique<PaletteMapper>(palette);
     }
 
-    std::vector<uint32_t> sizes;
-    for (const std::vector<uint8_t>& payload : image.payloads) {
-        sizes.push_back(uint32_t(payload.size()));
+    const size_t count = MipLevelCount(level0.width, level0.height);
+    // The palette block stays zero unless indexed; every level's slice is written in full.
+    image.bytes.resize(size_t(header.mipOffsets[count - 1]) + header.mipSizes[count - 1]);
+    uint8_t* const file = image.bytes.data();
+    PackHeader(header, file);
+    if (choice.encoding == 1) PackPalette(palette, file + kHeaderSize);
+    // Each level is halved from the one just encoded and replaces it: two levels are held at a
+    // time, never the whole chain.
+    LevelImage level = std::move(level0);
+    for (size_t k = 0; k < count; ++k) {
+        uint8_t* const out = file + header.mipOffsets[k];
+        if (choice.encoding == 1) {
+            EncodePaletteLevel(level, *mapper, choice.alphaDepth, out);
+        } else if (choice.encoding == 2) {
+            EncodeDxtLevel(level, choice.alphaDepth, choice.alphaType, out);
+        } else {
+            EncodeBgraLevel(level, choice.alphaDepth, out);
+        }
+        if (k + 1 < count) level = HalveLevel(level);
     }
-    FillLevelTables(header, sizes.data(), sizes.size());
     return image;
-}
-
-std::vector<uint8_t> SerializeImage(const EncodedImage& image) {
-    size_t total = kHeaderSize + image.paletteBlock.size();
-    for (const std::vector<uint8_t>& payload : image.payloads)
-        total += payload.size();
-
-    std::vector<uint8_t> bytes(kHeaderSize);
-    bytes.reserve(total);
-    PackHeader(image.header, bytes.data());
-    bytes.insert(bytes.end(), image.paletteBlock.begin(), image.paletteBlock.end());
-    for (const std::vector<uint8_t>& payload : image.payloads) {
-        bytes.insert(bytes.end(), payload.begin(), payload.end());
-    }
-    return bytes;
 }
 
 } // namespace blp

@@ -19,17 +19,14 @@ struct SaveChoice {
 SaveChoice ChooseEncoding(int32_t compressionKind, int32_t alphaSetting);
 
 struct EncodedImage {
-    BLPHeader header;
-    std::vector<uint8_t> paletteBlock;          // 1024 bytes
-    std::vector<std::vector<uint8_t>> payloads; // one per level
+    BLPHeader header;           // as packed at the start of `bytes`
+    std::vector<uint8_t> bytes; // the whole file: header, palette block, then every level
 };
 
 // level0 holds width x height RGBA pixels exactly as fetched (std::invalid_argument for an empty
-// or short level). Throws std::length_error, before encoding anything, when the file would not
-// fit the header's 32-bit offsets.
+// or short level). The level table comes from the sizes the choice gives each level, and every
+// level is encoded into its slice of the file. Throws std::length_error, before encoding
+// anything, when the file would not fit the header's 32-bit offsets.
 EncodedImage EncodeImage(LevelImage level0, const SaveChoice& choice);
-
-// Header + palette block + payloads back to back, as written to disk.
-std::vector<uint8_t> SerializeImage(const EncodedImage& image);
 
 } // namespace blp

@@ -149,29 +149,35 @@ Palette MakePalette(const LevelImage& level0) {
     return palette;
 }
 
-std::vector<uint8_t> MapToPalette(const LevelImage& level, const Palette& palette) {
-    NearestSearch search = MakeNearestSearch(palette);
+// The search tables and the answers by 24-bit colour, as images (and the levels of one chain)
+// repeat colours. Only the "known" bits are cleared; an answer is read only after it has been
+// stored.
+struct PaletteMapper::Tables {
+    static constexpr size_t kColors = size_t(1) << 24;
+    NearestSearch search;
+    std::vector<uint64_t> known = std::vector<uint64_t>(kColors / 64);
+    std::unique_ptr<uint8_t[]> answers{new uint8_t[kColors]};
+};
+
+PaletteMapper::PaletteMapper(const Palette& palette)
+    : tables_(new Tables{MakeNearestSearch(palette)}) {}
+
+PaletteMapper::~PaletteMapper() = default;
+
+void PaletteMapper::Map(const LevelImage& level, uint8_t* indices) {
+    Tables& t = *tables_;
     const size_t pixelCount = size_t(level.width) * size_t(level.height);
-    std::vector<uint8_t> indices(pixelCount);
-
-    // Answers by 24-bit colour, as images repeat colours. Only the "known" bits are cleared;
-    // an answer is read only after it has been stored.
-    constexpr size_t kColors = size_t(1) << 24;
-    std::vector<uint64_t> known(kColors / 64);
-    const std::unique_ptr<uint8_t[]> answers(new uint8_t[kColors]);
-
     for (size_t i = 0; i < pixelCount; ++i) {
         const uint8_t* pixel = &level.pixels[i * 4];
         const uint32_t rgb = uint32_t(pixel[0]) << 16 | uint32_t(pixel[1]) << 8 | pixel[2];
-        uint64_t& word = known[rgb / 64];
+        uint64_t& word = t.known[rgb / 64];
         const uint64_t bit = uint64_t(1) << (rgb % 64);
         if (!(word & bit)) {
-            answers[rgb] = Nearest(search, pixel[0], pixel[1], pixel[2]);
+            t.answers[rgb] = Nearest(t.search, pixel[0], pixel[1], pixel[2]);
             word |= bit;
         }
-        indices[i] = answers[rgb];
+        indices[i] = t.answers[rgb];
     }
-    return indices;
 }
 
 std::vector<uint8_t> MapToPaletteExhaustive(const LevelImage& level, const Palette& palette) {

@@ -3,6 +3,8 @@
 #include "Header.h"
 #include "MipChain.h"
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace blp {
@@ -10,8 +12,23 @@ namespace blp {
 // Median cut of level 0's colours (fewer than 2^31 pixels, else std::length_error).
 Palette MakePalette(const LevelImage& level0);
 
-// Index of the nearest entry per pixel (lowest index among equally near entries).
-std::vector<uint8_t> MapToPalette(const LevelImage& level, const Palette& palette);
+// Nearest-entry mapping to one palette, made once and used for every level: its search tables
+// and the answers it has worked out hold for any level mapped to that palette (about 18 MiB).
+class PaletteMapper {
+  public:
+    explicit PaletteMapper(const Palette& palette);
+    ~PaletteMapper();
+    PaletteMapper(const PaletteMapper&) = delete;
+    PaletteMapper& operator=(const PaletteMapper&) = delete;
+
+    // indices[i]: the nearest entry to pixel i (lowest index among equally near entries), for
+    // every width x height pixel of the level.
+    void Map(const LevelImage& level, uint8_t* indices);
+
+  private:
+    struct Tables;
+    std::unique_ptr<Tables> tables_;
+};
 
 // The literal 256-way search, kept as the reference the fast path must equal.
 std::vector<uint8_t> MapToPaletteExhaustive(const LevelImage& level, const Palette& palette);

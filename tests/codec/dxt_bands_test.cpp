@@ -92,8 +92,7 @@ TEST(DxtBands, FilesMatchTheSingleThreadedEncoder) {
         {1024, 600, 8, {2, 8, 7}, 0x838e30d2e1efa642},
     };
     for (const auto& c : cases) {
-        const Bytes file =
-            SerializeImage(EncodeImage(SyntheticLevel(c.width, c.height, c.seed), c.choice));
+        const Bytes file = EncodeImage(SyntheticLevel(c.width, c.height, c.seed), c.choice).bytes;
         char hash[19];
         std::snprintf(hash, sizeof hash, "0x%016llx",
                       static_cast<unsigned long long>(Fnv1a64(file)));
@@ -123,9 +122,10 @@ TEST(DxtBands, SameBlocksForAnyWorkerCount) {
             squish::CompressImage(level.pixels.data(), shape.width, shape.height, whole.data(),
                                   format.flags, perceptual);
             for (const unsigned workers : {1u, 2u, 7u}) {
-                EXPECT_EQ(internal::CompressDxtBands(level, format.flags, workers), whole)
-                    << shape.width << "x" << shape.height << " " << format.name << ", " << workers
-                    << " workers";
+                Bytes blocks(whole.size());
+                internal::CompressDxtBands(level, format.flags, workers, blocks.data());
+                EXPECT_EQ(blocks, whole) << shape.width << "x" << shape.height << " " << format.name
+                                         << ", " << workers << " workers";
             }
         }
     }
@@ -157,8 +157,8 @@ TEST(DxtBands, NoThreadOutlivesTheCall) {
 
     const EncodedImage image = EncodeImage(SyntheticLevel(1024, 512, 9), {2, 8, 7});
     std::vector<uint8_t> pixels;
-    ASSERT_EQ(DecodeLevel0(image.header, Palette{}, image.payloads[0].data(),
-                           image.payloads[0].size(), pixels),
+    ASSERT_EQ(DecodeLevel0(image.header, Palette{}, image.bytes.data() + kLevel0Offset,
+                           image.header.mipSizes[0], pixels),
               DecodeStatus::Ok);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -59,7 +59,7 @@ TEST(EncodeImage, LaysOutHeaderTablesAndFile) {
     for (const auto& c : cases) {
         const SaveChoice choice = ChooseEncoding(c.kind, c.setting);
         const EncodedImage image = EncodeImage(RandomLevel(c.width, c.height, 4), choice);
-        const Bytes file = SerializeImage(image);
+        const Bytes& file = image.bytes;
 
         ASSERT_GE(file.size(), kLevel0Offset) << c.name;
         const BLPHeader header = ParseHeader(file.data());
@@ -77,14 +77,10 @@ TEST(EncodeImage, LaysOutHeaderTablesAndFile) {
             const bool used = k < c.sizes.size();
             EXPECT_EQ(header.mipSizes[k], used ? c.sizes[k] : 0) << c.name << " level " << k;
             EXPECT_EQ(header.mipOffsets[k], used ? offset : 0) << c.name << " level " << k;
-            if (!used) continue;
-            ASSERT_EQ(image.payloads[k].size(), c.sizes[k]) << c.name << " level " << k;
-            EXPECT_TRUE(std::equal(image.payloads[k].begin(), image.payloads[k].end(),
-                                   file.begin() + offset))
-                << c.name << " level " << k;
-            offset += c.sizes[k];
+            EXPECT_EQ(image.header.mipSizes[k], header.mipSizes[k]) << c.name << " level " << k;
+            EXPECT_EQ(image.header.mipOffsets[k], header.mipOffsets[k]) << c.name << " level " << k;
+            if (used) offset += c.sizes[k];
         }
-        EXPECT_EQ(image.payloads.size(), c.sizes.size()) << c.name;
         EXPECT_EQ(file.size(), offset) << c.name << ": nothing after the last level";
     }
 }
@@ -108,7 +104,7 @@ TEST(EncodeImage, RefusesMalformedInput) {
 }
 
 TEST(EncodeImage, OneByOneIndexedFileEndsWithItsIndex) {
-    const Bytes file = SerializeImage(EncodeImage(RandomLevel(1, 1, 9), ChooseEncoding(0, 0)));
+    const Bytes file = EncodeImage(RandomLevel(1, 1, 9), ChooseEncoding(0, 0)).bytes;
     ASSERT_EQ(file.size(), 1173u);
     // A single colour becomes entry 0, so the one index is 0.
     EXPECT_EQ(file.back(), 0);
@@ -117,25 +113,47 @@ TEST(EncodeImage, OneByOneIndexedFileEndsWithItsIndex) {
 
 TEST(EncodeImage, PaletteBlockIsZeroUnlessIndexed) {
     for (const int32_t kind : {1, 2, 3}) {
-        const Bytes file =
-            SerializeImage(EncodeImage(RandomLevel(8, 8, 1), ChooseEncoding(kind, 3)));
+        const Bytes file = EncodeImage(RandomLevel(8, 8, 1), ChooseEncoding(kind, 3)).bytes;
         EXPECT_EQ(Bytes(file.begin() + 148, file.begin() + 1172), Bytes(1024, 0))
             << "kind " << kind;
     }
 }
 
-TEST(EncodeImage, EveryLevelIsEncodedWithThePaletteOfLevelZero) {
+// Level k of the file is the level encoder's payload for level k of the mip chain: the level
+// table, the slices and the chain halved level by level agree with the encoders on their own.
+TEST(EncodeImage, EveryLevelIsItsEncoderPayloadOfTheMipChain) {
     const LevelImage level0 = RandomLevel(16, 8, 12);
-    const EncodedImage image = EncodeImage(level0, ChooseEncoding(0, 2));
     const Palette palette = MakePalette(level0);
-    Bytes packed(kPaletteSize);
-    PackPalette(palette, packed.data());
-    EXPECT_EQ(image.paletteBlock, packed);
+    const std::vector<LevelImage> chain = BuildMipChain(level0);
+    const struct {
+        const char* name;
+        SaveChoice choice;
+    } cases[] = {{"indexed, 4-bit alpha", ChooseEncoding(0, 2)},
+                 {"DXT1 without alpha", ChooseEncoding(1, 0)},
+                 {"DXT5", ChooseEncoding(2, 0)},
+                 {"BGRA", ChooseEncoding(3, 3)}};
+    for (const auto& c : cases) {
+        const EncodedImage image = EncodeImage(level0, c.choice);
+        Bytes block(kPaletteSize, 0);
+        if (c.choice.encoding == 1) PackPalette(palette, block.data());
+        EXPECT_EQ(Bytes(image.bytes.begin() + kHeaderSize, image.bytes.begin() + kLevel0Offset),
+                  block)
+            << c.name;
 
-    const std::vector<LevelImage> levels = BuildMipChain(level0);
-    ASSERT_EQ(image.payloads.size(), levels.size());
-    for (size_t k = 0; k < levels.size(); ++k) {
-        EXPECT_EQ(image.payloads[k], EncodePaletteLevel(levels[k], palette, 4)) << "level " << k;
+        PaletteMapper mapper(palette);
+        for (size_t k = 0; k < chain.size(); ++k) {
+            LevelImage level = chain[k];
+            Bytes payload(image.header.mipSizes[k]);
+            if (c.choice.encoding == 1) {
+                EncodePaletteLevel(level, mapper, c.choice.alphaDepth, payload.data());
+            } else if (c.choice.encoding == 2) {
+                EncodeDxtLevel(level, c.choice.alphaDepth, c.choice.alphaType, payload.data());
+            } else {
+                EncodeBgraLevel(level, c.choice.alphaDepth, payload.data());
+            }
+            const auto at = image.bytes.begin() + image.header.mipOffsets[k];
+            EXPECT_EQ(Bytes(at, at + long(payload.size())), payload) << c.name << " level " << k;
+        }
     }
 }
 
@@ -143,9 +161,10 @@ TEST(EncodeImage, UncompressedWithoutEightBitAlphaStoresOpaquePixels) {
     const EncodedImage image = EncodeImage(RandomLevel(8, 4, 2), ChooseEncoding(3, 1));
     EXPECT_EQ(image.header.alphaDepth, 0);
     EXPECT_EQ(image.header.alphaType, 2);
-    for (size_t k = 0; k < image.payloads.size(); ++k) {
-        for (size_t i = 3; i < image.payloads[k].size(); i += 4) {
-            ASSERT_EQ(image.payloads[k][i], 255) << "level " << k << " byte " << i;
+    for (size_t k = 0; k < kMaxLevels && image.header.mipSizes[k] != 0; ++k) {
+        for (size_t i = 3; i < image.header.mipSizes[k]; i += 4) {
+            ASSERT_EQ(image.bytes[image.header.mipOffsets[k] + i], 255)
+                << "level " << k << " byte " << i;
         }
     }
 }
@@ -157,8 +176,8 @@ TEST(EncodeImage, DxtWithoutAlphaIgnoresTheAlphaPlane) {
         transparent.pixels[i] = 0;
         opaque.pixels[i] = 255;
     }
-    EXPECT_EQ(SerializeImage(EncodeImage(transparent, ChooseEncoding(1, 0))),
-              SerializeImage(EncodeImage(opaque, ChooseEncoding(1, 0))));
+    EXPECT_EQ(EncodeImage(transparent, ChooseEncoding(1, 0)).bytes,
+              EncodeImage(opaque, ChooseEncoding(1, 0)).bytes);
 }
 
 // The reader's level-0 decode gives back what the writer stored: the exact pixels for BGRA
@@ -179,7 +198,7 @@ TEST(EncodeImage, ReaderDecodesLevelZeroBack) {
     } cases[] = {{"BGRA 8-bit alpha", &raw, ChooseEncoding(3, 3)},
                  {"indexed 4-bit alpha", &fewColours, ChooseEncoding(0, 2)}};
     for (const auto& c : cases) {
-        const Bytes file = SerializeImage(EncodeImage(*c.level, c.choice));
+        const Bytes file = EncodeImage(*c.level, c.choice).bytes;
         const BLPHeader header = ParseHeader(file.data());
         std::vector<uint8_t> decoded;
         ASSERT_EQ(DecodeLevel0(header, ParsePalette(file.data() + kHeaderSize),

@@ -24,6 +24,47 @@ LevelImage LevelWithAlpha(int32_t width, int32_t height, uint8_t alpha) {
     return level;
 }
 
+// What an encoder writes into a slice of `size` bytes. It runs twice, on slices filled with
+// different bytes between guard bytes: every byte of the slice must be written (both runs agree)
+// and none outside it.
+template <class Encode> Bytes IntoSlice(size_t size, Encode encode) {
+    constexpr size_t kGuard = 16;
+    Bytes runs[2];
+    for (int run = 0; run < 2; ++run) {
+        const uint8_t fill = run == 0 ? 0x5A : 0xA5;
+        Bytes buffer(size + 2 * kGuard, fill);
+        encode(buffer.data() + kGuard);
+        for (size_t i = 0; i < kGuard; ++i) {
+            EXPECT_EQ(buffer[i], fill) << "written before the slice";
+            EXPECT_EQ(buffer[kGuard + size + i], fill) << "written past the slice";
+        }
+        runs[run] = Bytes(buffer.begin() + kGuard, buffer.end() - kGuard);
+    }
+    EXPECT_EQ(runs[0], runs[1]) << "part of the slice left unwritten";
+    return runs[0];
+}
+
+size_t Length(uint8_t encoding, int depth, uint8_t alphaType, const LevelImage& level) {
+    return size_t(LevelLength(encoding, uint8_t(depth), alphaType, uint32_t(level.width),
+                              uint32_t(level.height)));
+}
+
+Bytes PaletteLevel(const LevelImage& level, const Palette& palette, int depth) {
+    PaletteMapper mapper(palette);
+    return IntoSlice(Length(1, depth, 8, level),
+                     [&](uint8_t* out) { EncodePaletteLevel(level, mapper, depth, out); });
+}
+
+Bytes DxtLevel(LevelImage& level, int depth, uint8_t alphaType) {
+    return IntoSlice(Length(2, depth, alphaType, level),
+                     [&](uint8_t* out) { EncodeDxtLevel(level, depth, alphaType, out); });
+}
+
+Bytes BgraLevel(const LevelImage& level, int depth) {
+    return IntoSlice(Length(3, depth, 8, level),
+                     [&](uint8_t* out) { EncodeBgraLevel(level, depth, out); });
+}
+
 TEST(PackAlpha, BitAndNibbleOrders) {
     const struct {
         const char* name;
@@ -50,7 +91,22 @@ TEST(PackAlpha, BitAndNibbleOrders) {
         {"depth 8 unchanged", 8, {0, 1, 127, 128, 255}, {0, 1, 127, 128, 255}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PackAlpha(c.alpha.data(), c.alpha.size(), c.depth), c.expected) << c.name;
+        EXPECT_EQ(IntoSlice(c.expected.size(),
+                            [&](uint8_t* out) {
+                                PackAlpha(c.alpha.data(), 1, c.alpha.size(), c.depth, out);
+                            }),
+                  c.expected)
+            << c.name;
+        // The same bytes read at a stride of 4, as they lie in RGBA pixels.
+        Bytes rgba(c.alpha.size() * 4, 0x33);
+        for (size_t i = 0; i < c.alpha.size(); ++i)
+            rgba[i * 4 + 3] = c.alpha[i];
+        EXPECT_EQ(IntoSlice(c.expected.size(),
+                            [&](uint8_t* out) {
+                                PackAlpha(rgba.data() + 3, 4, c.alpha.size(), c.depth, out);
+                            }),
+                  c.expected)
+            << c.name << ", stride 4";
     }
 }
 
@@ -65,7 +121,7 @@ TEST(EncodePaletteLevel, IndicesThenPackedAlpha) {
     for (const auto& c : cases) {
         const LevelImage level = RandomLevel(c.width, c.height, 11);
         const Palette palette = MakePalette(level);
-        const Bytes payload = EncodePaletteLevel(level, palette, c.depth);
+        const Bytes payload = PaletteLevel(level, palette, c.depth);
         const std::string label = std::to_string(c.width) + "x" + std::to_string(c.height) +
                                   " depth " + std::to_string(c.depth);
         ASSERT_EQ(payload.size(), c.expectedSize) << label;
@@ -74,8 +130,9 @@ TEST(EncodePaletteLevel, IndicesThenPackedAlpha) {
         Bytes alpha;
         for (size_t i = 0; i < n; ++i)
             alpha.push_back(level.pixels[i * 4 + 3]);
-        Bytes expected = MapToPalette(level, palette);
-        const Bytes packed = PackAlpha(alpha.data(), n, c.depth);
+        Bytes expected = MapToPaletteExhaustive(level, palette);
+        Bytes packed(c.expectedSize - n);
+        PackAlpha(alpha.data(), 1, n, c.depth, packed.data());
         expected.insert(expected.end(), packed.begin(), packed.end());
         EXPECT_EQ(payload, expected) << label;
     }
@@ -98,7 +155,7 @@ TEST(EncodeDxtLevel, PayloadSizesOfTinyLevels) {
                  {8, 4, 0, 0, 16}, {8, 4, 4, 1, 32}, {1, 8, 8, 7, 32}};
     for (const auto& c : cases) {
         LevelImage level = RandomLevel(c.width, c.height, 3);
-        EXPECT_EQ(EncodeDxtLevel(level, c.depth, c.alphaType).size(), c.expectedSize)
+        EXPECT_EQ(DxtLevel(level, c.depth, c.alphaType).size(), c.expectedSize)
             << c.width << "x" << c.height << " depth " << c.depth << " type " << int(c.alphaType);
     }
 }
@@ -115,7 +172,7 @@ TEST(EncodeDxtLevel, KeepsBinaryAlphaAndLeavesTheLevelAlone) {
         for (size_t i = 0; i < 64; ++i)
             level.pixels[i * 4 + 3] = (i % 8) < 4 ? 0 : 255;
         const LevelImage original = level;
-        const Bytes blocks = EncodeDxtLevel(level, c.depth, c.alphaType);
+        const Bytes blocks = DxtLevel(level, c.depth, c.alphaType);
         EXPECT_EQ(level.pixels, original.pixels) << "only depth 0 touches the level";
 
         Bytes decoded(original.pixels.size());
@@ -130,7 +187,7 @@ TEST(EncodeDxtLevel, KeepsBinaryAlphaAndLeavesTheLevelAlone) {
 
 TEST(EncodeDxtLevel, DepthZeroCompressesAsOpaque) {
     LevelImage transparent = LevelWithAlpha(4, 4, 0);
-    const Bytes asOpaque = EncodeDxtLevel(transparent, 0, 0);
+    const Bytes asOpaque = DxtLevel(transparent, 0, 0);
     for (size_t i = 3; i < transparent.pixels.size(); i += 4) {
         EXPECT_EQ(transparent.pixels[i], 255) << "alpha byte " << i / 4;
     }
@@ -141,7 +198,7 @@ TEST(EncodeDxtLevel, DepthZeroCompressesAsOpaque) {
         EXPECT_EQ(decoded[i], 255);
 
     LevelImage opaque = LevelWithAlpha(4, 4, 255);
-    EXPECT_EQ(asOpaque, EncodeDxtLevel(opaque, 1, 0));
+    EXPECT_EQ(asOpaque, DxtLevel(opaque, 1, 0));
 }
 
 // The payload is libsquish's output for the block format of the depth (and alphaType) alone,
@@ -160,7 +217,7 @@ TEST(EncodeDxtLevel, CompressesWithTheFormatFlagAndPerceptualWeights) {
             for (size_t i = 3; i < input.pixels.size(); i += 4)
                 input.pixels[i] = 255;
         }
-        const Bytes payload = EncodeDxtLevel(level, c.depth, c.alphaType);
+        const Bytes payload = DxtLevel(level, c.depth, c.alphaType);
 
         const int flags = SquishFlags(c.depth, c.alphaType);
         float perceptual[3] = {0.2126f, 0.7152f, 0.0722f};
@@ -178,7 +235,7 @@ TEST(EncodeDxtLevel, CompressesWithTheFormatFlagAndPerceptualWeights) {
 TEST(EncodeBgraLevel, SwapsToBgrAndStoresAlphaOnlyAtDepth8) {
     const LevelImage level = RandomLevel(3, 2, 8);
     for (const int depth : {0, 1, 4, 8}) {
-        const Bytes payload = EncodeBgraLevel(level, depth);
+        const Bytes payload = BgraLevel(level, depth);
         ASSERT_EQ(payload.size(), 24u);
         for (size_t i = 0; i < 6; ++i) {
             const uint8_t* rgba = &level.pixels[i * 4];

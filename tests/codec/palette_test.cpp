@@ -123,6 +123,16 @@ std::vector<std::pair<std::string, Palette>> AdversarialPalettes() {
     return palettes;
 }
 
+// A fresh mapper's indices for one level.
+std::vector<uint8_t> MapToPalette(const LevelImage& level, const Palette& palette) {
+    PaletteMapper mapper(palette);
+    std::vector<uint8_t> indices(size_t(level.width) * size_t(level.height));
+    mapper.Map(level, indices.data());
+    return indices;
+}
+
+// One mapper per palette serves every image in turn, as it serves every level of a save: the
+// answers it kept from one image must hold for the next.
 TEST(MapToPalette, FastPathEqualsExhaustiveSearch) {
     const LevelImage photo = PhotoLikeImage(256, 256, 1);
     const LevelImage noise = blptest::RandomLevel(256, 256, 2);
@@ -131,13 +141,15 @@ TEST(MapToPalette, FastPathEqualsExhaustiveSearch) {
     palettes.emplace_back("median cut of the noise", MakePalette(noise));
 
     for (const auto& [name, palette] : palettes) {
-        for (const LevelImage* image : {&photo, &noise}) {
-            EXPECT_EQ(MapToPalette(*image, palette), MapToPaletteExhaustive(*image, palette))
-                << name << ", " << (image == &photo ? "photograph" : "noise");
-        }
+        PaletteMapper mapper(palette);
         const LevelImage cube = CubeAndNeighbours(palette);
-        EXPECT_EQ(MapToPalette(cube, palette), MapToPaletteExhaustive(cube, palette))
-            << name << ", colour cube";
+        const std::pair<const char*, const LevelImage*> images[] = {
+            {"photograph", &photo}, {"noise", &noise}, {"colour cube", &cube}};
+        for (const auto& [what, image] : images) {
+            std::vector<uint8_t> indices(size_t(image->width) * size_t(image->height));
+            mapper.Map(*image, indices.data());
+            EXPECT_EQ(indices, MapToPaletteExhaustive(*image, palette)) << name << ", " << what;
+        }
     }
 }
 

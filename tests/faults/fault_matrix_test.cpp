@@ -73,11 +73,12 @@ Operation OpenOf(const std::string& name, const std::vector<uint8_t>& file) {
             false};
 }
 
-Operation SaveOf(const std::string& name, int32_t compressionKind, int32_t alphaSetting) {
+Operation SaveOf(const std::string& name, int32_t compressionKind, int32_t alphaSetting,
+                 int32_t side = 4) {
     return {"save " + name,
-            [compressionKind, alphaSetting](TestHost& host) {
+            [compressionKind, alphaSetting, side](TestHost& host) {
                 host.SetEmptyFile();
-                host.SetImageToSave(4, 4, Pattern(4 * 4 * 4, 3));
+                host.SetImageToSave(side, side, Pattern(size_t(side) * size_t(side) * 4, 3));
                 gSaveOptions = {compressionKind, alphaSetting};
             },
             {formatSelectorOptionsPrepare, formatSelectorEstimatePrepare,
@@ -96,6 +97,8 @@ std::vector<Operation> Operations() {
         SaveOf("DXT, 1-bit alpha", 1, 1),
         SaveOf("DXT5", 2, 0),
         SaveOf("uncompressed, 8-bit alpha", 3, 3),
+        // 88552 bytes: a write fails after a whole piece, or is the short last one.
+        SaveOf("uncompressed 128 x 128, two pieces", 3, 3, 128),
     };
 }
 
@@ -235,6 +238,18 @@ TEST_P(FaultMatrix, EveryHostCallFailsCleanly) {
         fileBefore = op.saves ? std::vector<uint8_t>() : host.FileBytes();
         reference = Product(host, op);
         ASSERT_FALSE(reference.empty());
+    }
+    if (op.saves) {
+        // The file goes out back to back in pieces of 65535 bytes, the largest count the host's
+        // write keeps, and one shorter last piece.
+        uint64_t written = 0;
+        for (size_t i = 0; i < clean.writeCounts.size(); ++i) {
+            const bool last = i + 1 == clean.writeCounts.size();
+            EXPECT_TRUE(last ? clean.writeCounts[i] <= 65535 : clean.writeCounts[i] == 65535)
+                << op.name << ": piece " << i << " of " << clean.writeCounts[i] << " bytes";
+            written += clean.writeCounts[i];
+        }
+        EXPECT_EQ(written, reference.size()) << op.name;
     }
 
     int runs = 0;

@@ -119,7 +119,7 @@ TEST(WriteDocuments, EveryKindEncodesTheExpandedPixels) {
             host.SetImageToSave(kWidth, kHeight, pixels, d.mode, 8, d.planes);
             ASSERT_EQ(host.Save(kind, alpha), 0);
             const blp::SaveChoice choice = blp::ChooseEncoding(kind, alpha);
-            EXPECT_TRUE(host.FileBytes() == blp::SerializeImage(blp::EncodeImage(level0, choice)));
+            EXPECT_TRUE(host.FileBytes() == blp::EncodeImage(level0, choice).bytes);
         }
     }
 }

@@ -97,25 +97,25 @@ TEST(WriteFaults, FailuresBeforeTheFirstWriteLeaveTheFileEmpty) {
 }
 
 TEST(WriteFaults, NothingIsWrittenAfterAFailedOrShortWrite) {
-    // 4 x 2 indexed with 1-bit alpha: header, palette, then levels of 9, 2 and 1 bytes in
-    // 5 + 1 + 1 pieces, 9 writes in all.
+    // 256 x 256 indexed with 8-bit alpha: a file of 175934 bytes in pieces of 65535, 65535 and
+    // 44864, so a failure can come at the start, in the middle and at the end.
     std::vector<uint8_t> clean;
     {
         TestHost host;
-        host.SetImageToSave(4, 2, Pattern(4, 2));
-        ASSERT_EQ(host.Save(0, 1), 0);
-        ASSERT_EQ(host.log.writes, 9);
+        host.SetImageToSave(256, 256, Pattern(256, 256));
+        ASSERT_EQ(host.Save(0, 3), 0);
+        ASSERT_EQ(host.log.writeCounts, (std::vector<uint32_t>{65535, 65535, 44864}));
         clean = host.FileBytes();
     }
     for (bool shortWrite : {false, true}) {
-        for (int k : {0, 1, 2, 6, 8}) {
+        for (int k : {0, 1, 2}) {
             const std::string what =
                 std::string(shortWrite ? "short" : "failed") + " write " + std::to_string(k);
             TestHost host;
-            host.SetImageToSave(4, 2, Pattern(4, 2));
+            host.SetImageToSave(256, 256, Pattern(256, 256));
             (shortWrite ? host.faults.shortWriteAt : host.faults.failWriteAt) = k;
             // The host's write reports a short write as a failure, so both end with writErr.
-            EXPECT_EQ(host.Save(0, 1), writErr) << what;
+            EXPECT_EQ(host.Save(0, 3), writErr) << what;
             EXPECT_EQ(host.log.firstFailedWrite, k) << what;
             EXPECT_EQ(host.log.writes, k + 1) << what << ": no write call after the failure";
 
@@ -135,7 +135,7 @@ TEST(WriteFaults, NothingIsWrittenAfterAFailedOrShortWrite) {
 
 TEST(WriteFaults, WriteReportingSuccessWithFewerBytesIsDiskFull) {
     // The host's write takes only the low 16 bits of a count, and reports success for them;
-    // 65536 + 4 bytes thus come out as 4. The writer's own writes never exceed 1024 bytes, so
+    // 65536 + 4 bytes thus come out as 4. The writer's own writes never exceed 65535 bytes, so
     // this is the one way such a write reaches WriteBytes.
     TestHost host;
     host.SetEmptyFile();

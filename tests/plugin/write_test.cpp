@@ -184,7 +184,7 @@ TEST(Write, LevelsLieBackToBackAfterThePaletteBlockAndEndTheFile) {
             // The converter encodes through the same function; both must write the same bytes.
             blp::LevelImage level0{width, height, image};
             const std::vector<uint8_t> converted =
-                blp::SerializeImage(blp::EncodeImage(level0, blp::ChooseEncoding(c.kind, c.alpha)));
+                blp::EncodeImage(level0, blp::ChooseEncoding(c.kind, c.alpha)).bytes;
             EXPECT_TRUE(file == converted) << what << ": differs from the converter's bytes";
         }
     }
@@ -273,16 +273,21 @@ TEST(Write, EstimateFollowsTheFixedFormula) {
     }
 }
 
-TEST(Write, RowsComeOneByOneWithProgressThenPayloadsGoInTwoBytePieces) {
+TEST(Write, RowsComeOneByOneWithProgressThenTheFileGoesInPiecesOfAtMost65535Bytes) {
     struct Case {
         int32_t width, height, kind, alpha;
         bool use32Bit;
+        size_t fileSize;
     };
     const Case cases[] = {
-        {1, 1, 0, 0, true},   // one odd 1-byte payload
-        {4, 2, 0, 1, false},  // 9, 2 and 1 bytes: odd payloads end with a 1-byte piece
-        {8, 16, 3, 3, true},  // even payloads only
-        {16, 4, 2, 0, false}, // DXT5
+        {1, 1, 0, 0, true, 1173},         // one piece, shorter than the header and palette
+        {4, 2, 0, 1, false, 1184},        // odd payloads
+        {8, 16, 3, 3, true, 1172 + 684},  // even payloads only
+        {16, 4, 2, 0, false, 1172 + 144}, // DXT5
+        // Level 0 alone is 65536 bytes; the file, 88552, is cut after 65535.
+        {128, 128, 3, 3, false, 1172 + 87380},
+        // Pieces of 65535, 65535 and 44866 bytes: the cuts land inside levels 0 and 1.
+        {256, 128, 3, 3, false, 1172 + 174764},
     };
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height);
@@ -313,13 +318,15 @@ TEST(Write, RowsComeOneByOneWithProgressThenPayloadsGoInTwoBytePieces) {
         }
         EXPECT_EQ(host.log.progress, progress) << what;
 
+        // Pieces of 65535 bytes (the largest count the host's write keeps) and the rest, written
+        // back to back from the start: the host seeks once and nothing is written twice.
         const std::vector<uint8_t> file = host.FileBytes();
-        std::vector<uint32_t> counts{148, 1024};
-        for (size_t k = 0; k < 16 && MipSize(file, k) != 0; ++k) {
-            for (uint32_t left = MipSize(file, k); left > 0; left -= std::min(left, 2u))
-                counts.push_back(std::min(left, 2u));
-        }
+        ASSERT_EQ(file.size(), c.fileSize) << what;
+        std::vector<uint32_t> counts;
+        for (size_t left = file.size(); left > 0; left -= std::min<size_t>(left, 65535))
+            counts.push_back(uint32_t(std::min<size_t>(left, 65535)));
         EXPECT_EQ(host.log.writeCounts, counts) << what;
+        EXPECT_EQ(host.log.writes, int(counts.size())) << what;
         EXPECT_EQ(host.log.seeks, 1) << what << ": one seek to the start, none back";
 
         EXPECT_EQ(host.Get<void*>(fmt::data), nullptr) << what;

@@ -43,7 +43,7 @@ std::vector<uint8_t> EncodeToBlp(Image rgba, const blp::SaveChoice& choice) {
     level0.width = int32_t(rgba.width);
     level0.height = int32_t(rgba.height);
     level0.pixels = std::move(rgba.pixels);
-    return blp::SerializeImage(blp::EncodeImage(std::move(level0), choice));
+    return blp::EncodeImage(std::move(level0), choice).bytes;
 }
 
 bool EncodeFile(const fs::path& in, const fs::path& out, const blp::SaveChoice& choice,

@@ -4,7 +4,6 @@
 #include "BLP/MipChain.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace blp::internal {
 
@@ -17,6 +16,7 @@ unsigned DxtWorkersFor(int32_t width, int32_t height);
 // calling thread and one std::thread per further worker, which take the rows in turn and are
 // all joined before it returns. When a thread cannot be started, the others take its rows.
 // Levels of 2^31 bytes or more throw std::length_error: libsquish addresses them with int.
-std::vector<uint8_t> CompressDxtBands(const LevelImage& level, int flags, unsigned workers);
+// Writes the level's (width + 3) / 4 x (height + 3) / 4 blocks at `blocks`.
+void CompressDxtBands(const LevelImage& level, int flags, unsigned workers, uint8_t* blocks);
 
 } // namespace blp::internal
