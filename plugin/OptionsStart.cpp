@@ -9,7 +9,7 @@ SaveOptions gSaveOptions;
 // The dialog opens with its defaults every time; a cancel keeps the last confirmed choice.
 void OptionsStart() {
     gFormatRecord->data = nullptr;
-    SaveChoice choice{};
+    OptionsChoice choice{};
     if (!RunSaveOptionsDialog(gPluginRef, choice)) {
         *gResult = userCanceledErr;
         return;

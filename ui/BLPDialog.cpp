@@ -7,8 +7,8 @@ int32_t gAlphaSetting = 0;
 
 void BLPDialog::OnInit() {
     compressionList_.Attach(Item(BLP_COMPRESSION_LIST));
-    for (const char* entry : kCompressionEntries)
-        compressionList_.AppendEntry(entry);
+    for (const CompressionRow& row : kCompressionRows)
+        compressionList_.AppendEntry(row.entry);
     compressionList_.SelectEntry(kDefaultCompressionKind);
     gCompressionKind = kDefaultCompressionKind;
 
@@ -32,7 +32,7 @@ void BLPDialog::OnItem(int item) {
     alphaButtons_.Check(kDefaultAlphaButton);
 }
 
-bool RunSaveOptionsDialog(SPPluginRef pluginRef, SaveChoice& choice) {
+bool RunSaveOptionsDialog(SPPluginRef pluginRef, OptionsChoice& choice) {
     BLPDialog dialog;
     if (dialog.RunModal(pluginRef, nullptr, BLP_OPTIONS_DIALOG) != IDOK) return false;
     choice = {gCompressionKind, gAlphaSetting};

@@ -22,4 +22,4 @@ class BLPDialog : public PIDialog {
 
 // Shows "BLP Options" from `pluginRef`'s module; true with the user's choice in `choice` when
 // the user confirmed with OK, false for Cancel or a dialog that could not be shown.
-bool RunSaveOptionsDialog(SPPluginRef pluginRef, SaveChoice& choice);
+bool RunSaveOptionsDialog(SPPluginRef pluginRef, OptionsChoice& choice);

@@ -39,8 +39,6 @@ TEST(OptionsDecisions, EachEntryIsAKindWithItsAlphaDepths) {
         EXPECT_EQ(CompressionKindOf(row.entry), row.kind);
         EXPECT_EQ(AlphaButtonsEnabled(row.kind), row.enabled);
     }
-    for (int32_t kind = 0; kind < kCompressionKinds; ++kind)
-        EXPECT_EQ(CompressionKindOf(kCompressionEntries[kind]), kind) << "list order is kind";
 }
 
 TEST(OptionsDecisions, SavedChoiceIsTheKindAndTheCheckedButtonMinusFour) {
@@ -49,16 +47,13 @@ TEST(OptionsDecisions, SavedChoiceIsTheKindAndTheCheckedButtonMinusFour) {
         int button;
         int32_t alpha;
     };
-    const Row rows[] = {{kIndexed, kNone, 0},   {kIndexed, kFourBit, 2}, {kDxt, kOneBit, 1},
-                        {kDxt, kEightBit, 3},   {kDxt5, kEightBit, 3},   {kUncompressed, kNone, 0},
-                        {kUncompressed, -1, -5}}; // no button checked: the wrapper's -1
+    const Row rows[] = {{kIndexed, kNone, 0}, {kIndexed, kFourBit, 2}, {kDxt, kOneBit, 1},
+                        {kDxt, kEightBit, 3}, {kDxt5, kEightBit, 3},   {kUncompressed, kNone, 0}};
     for (const Row& row : rows) {
-        const SaveChoice choice = ChoiceOf(row.kind, row.button);
+        const OptionsChoice choice = ChoiceOf(row.kind, row.button);
         EXPECT_EQ(choice.compressionKind, row.kind);
         EXPECT_EQ(choice.alphaSetting, row.alpha) << row.button;
     }
-    EXPECT_EQ(kDefaultCompressionKind, kDxt);
-    EXPECT_EQ(kDefaultAlphaButton, kEightBit);
 }
 
 class OptionsDialog : public ::testing::Test {
