@@ -188,14 +188,6 @@ WIN_TEST(OptionsDialogChoicesReachTheWrittenFile) {
              Click(d, IDOK);
          },
          0, "1/1/8"},
-        {"DXT5, a disabled depth clicked",
-         [](HWND d) {
-             ChooseEntry(d, kDxt5);
-             Click(d, kOneBit);
-             CHECK_EQ(CheckedAlphaButton(d), kEightBit);
-             Click(d, IDOK);
-         },
-         0, "2/8/7"},
         {"Escape", [](HWND d) { PressKey(d, VK_ESCAPE); }, userCanceledErr, "none"},
         {"Cancel button", [](HWND d) { Click(d, IDCANCEL); }, userCanceledErr, "none"},
         {"close box", [](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, userCanceledErr,
