@@ -1,11 +1,11 @@
 #ifdef _WIN32
-#include "PluginGlobals.h"
+#include "PIDialog.h"
 
 #include <windows.h>
 
 // The dialog layer falls back to this instance when it has no plug-in reference.
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
-    gModuleInstance = instance;
+    SetDialogFallbackModule(instance);
     return TRUE;
 }
 #endif

@@ -14,7 +14,6 @@ extern int16_t* gResult;
 extern intptr_t* gDataSlot;
 extern SPPluginRef gPluginRef;
 extern PluginData* gPluginData;
-extern void* gModuleInstance;
 
 // The plug-in's messages, length-prefixed as the host expects; the host shows the one that
 // errorString points at when a call ends with errReportString.

@@ -8,7 +8,6 @@ int16_t* gResult = nullptr;
 intptr_t* gDataSlot = nullptr;
 SPPluginRef gPluginRef = nullptr;
 PluginData* gPluginData = nullptr;
-void* gModuleInstance = nullptr;
 
 const unsigned char kDimensionsMessage[] = "\x31"
                                            "BLP Image Dimensions must each be a power of two!";

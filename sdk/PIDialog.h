@@ -1,16 +1,16 @@
 #pragma once
 // The dialog layer: modal dialogs made from the plug-in's dialog templates, driven by the
 // window system through GenericProc. Windows shows real dialogs; the headless build keeps
-// the controls in memory and lets a test act as the user (dialog/PIDialogHeadless.h).
+// the controls' state in memory and plays a test's chosen user input (dialog/PIDialogHeadless.h).
 #include "PITypes.h"
 #include "dialog/PIDialogPlatform.h"
 
 #include <exception>
 #include <string>
 
-// Set by the plug-in's DllMain; the layer takes its dialogs from this module when the host
-// cannot name the plug-in's resource module.
-extern void* gModuleInstance;
+// The module the layer takes its dialogs from when the host cannot name the plug-in's
+// resource module; the plug-in's DllMain sets it.
+void SetDialogFallbackModule(void* module);
 
 // The dialog procedure of every dialog of the layer.
 PI_DIALOG_EXPORT INT_PTR PI_DIALOG_CALLBACK GenericProc(HWND window, UINT message, WPARAM wParam,

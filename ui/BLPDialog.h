@@ -1,6 +1,7 @@
 #pragma once
 // "BLP Options": the compression kind from a drop-down list, the alpha depth from four
 // radio buttons.
+#include "OptionsChoice.h"
 #include "PIDialog.h"
 
 #include <cstdint>
@@ -18,3 +19,7 @@ class BLPDialog : public PIDialog {
     PIRadioGroup alphaButtons_;
     PIComboBox compressionList_;
 };
+
+// Shows "BLP Options" from `pluginRef`'s module; true with the user's choice in `choice` when
+// the user confirmed with OK, false for Cancel or a dialog that could not be shown.
+bool RunSaveOptionsDialog(SPPluginRef pluginRef, OptionsChoice& choice);

@@ -15,7 +15,17 @@ constexpr size_t kLinkCaptionMax = 255;
 constexpr WPARAM kEscapeChar = 27;
 constexpr WPARAM kEnterChar = 13;
 
+void* gFallbackModule = nullptr;
+
 } // namespace
+
+void SetDialogFallbackModule(void* module) {
+    gFallbackModule = module;
+}
+
+void* PIDialogBackend::FallbackModule() {
+    return gFallbackModule;
+}
 
 INT_PTR PIDialog::RunModal(SPPluginRef pluginRef, const char* title, int dialogId) {
     (void)title;

@@ -1,12 +1,15 @@
 #pragma once
 // What a window system gives the shared dialog logic: the Win32 backend on Windows, the
-// in-memory model elsewhere. Identifiers are those of the dialog template.
+// in-memory stand-in elsewhere. Identifiers are those of the dialog template.
 #include "PIDialog.h"
 
 #include <cstddef>
 #include <string>
 
 namespace PIDialogBackend {
+
+// The module given to SetDialogFallbackModule; null until then.
+void* FallbackModule();
 
 // The module holding the plug-in's dialog templates and strings.
 void* ResourceModule(SPPluginRef pluginRef);

@@ -1,80 +1,46 @@
 #pragma once
-// The headless dialog backend (builds without a window system). A dialog is an in-memory
-// model made from the same template data as the Windows resources, and the "user" is a
-// driver that a test installs: it acts through the functions below while the modal dialog
-// runs. Without a driver no dialog can be shown and RunModal fails.
+// The dialog backend of builds without a window system. It keeps no templates and makes no
+// widget behaviour of its own (focus, keyboard, groups, default buttons: those are tested
+// under Wine against the real dialog manager). A dialog is the state the layer gives its
+// controls, and the user is a list of acts that a test chooses beforehand: each reaches the
+// dialog as the one message that Windows would end up sending for it.
 #include "PIDialog.h"
 
-#include <cstddef>
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-// Template data, as the resource script states it, less the layout: nothing here is drawn.
-struct PIControlText {
-    constexpr PIControlText(const char* caption) : text(caption) {}
-    constexpr PIControlText(int /*bitmapResource*/) : text("") {} // a picture has no caption
-    const char* text;
+struct PIHeadlessAct {
+    enum Kind { Pick, Click, Command, Message } kind;
+    int id;          // the control; the message for Message
+    uintptr_t value; // entry position for Pick, notification code for Command, wParam for Message
 };
 
-struct PIControlTemplate {
-    int id;
-    PIControlText text;
-    const char* windowClass; // "Button", "ComboBox" or "Static"
-    DWORD style;
-};
+// Picks entry `position` of drop-down list `list`: it is selected, then the list notifies.
+inline PIHeadlessAct Pick(int list, int position) {
+    return {PIHeadlessAct::Pick, list, static_cast<uintptr_t>(position)};
+}
+// Clicks button `id`. A button the dialog has checked or unchecked is one of its radio
+// buttons: the click checks it and unchecks the others. A disabled button takes no click.
+inline PIHeadlessAct Click(int id) {
+    return {PIHeadlessAct::Click, id, 0};
+}
+// Command message of control `id` with notification `code` (0 for a pressed button).
+inline PIHeadlessAct Command(int id, WORD code) {
+    return {PIHeadlessAct::Command, id, code};
+}
+// Any other message to the dialog, e.g. a typed character.
+inline PIHeadlessAct Message(UINT message, WPARAM wParam) {
+    return {PIHeadlessAct::Message, static_cast<int>(message), wParam};
+}
 
-struct PIDialogTemplate {
-    int id;
-    const char* caption;
-    DWORD style;
-    const PIControlTemplate* controls;
-    size_t controlCount;
-};
+// The user of the dialogs that follow: the acts are played in order after the dialog's
+// initialisation until one ends it; a dialog they leave open ends as a failure (-1). Without
+// a user (nullopt) no dialog can be shown.
+void SetHeadlessUser(std::optional<std::vector<PIHeadlessAct>> acts);
 
-struct PIStringResource {
-    int id;
-    const char* text; // UTF-8
-};
-
-struct PIResourceModule {
-    const PIDialogTemplate* dialogs;
-    size_t dialogCount;
-    const PIStringResource* strings;
-    size_t stringCount;
-};
-
-// The plug-in's resources; the headless stand-in for the module that carries them.
-extern const PIResourceModule gPluginResources;
-
-// Acts as the user while a modal dialog is open; called once per showing with the dialog
-// window, after the dialog's initialisation. A dialog it leaves open ends as a failure.
-using PIHeadlessDriver = std::function<void(HWND dialog)>;
-// Installs the driver for the dialogs that follow; an empty one makes them fail.
-void SetHeadlessDriver(PIHeadlessDriver driver);
-
-// What a user can do. Each answers false when the dialog would not take the action: the
-// dialog has ended, or the control is missing, hidden, disabled or of another kind.
-// Every action goes through the dialog's procedure as the window system would send it.
-bool MoveFocus(HWND dialog, int id);                     // notifies the old and new control
-bool SelectListEntry(HWND dialog, int id, int position); // focuses the list, then selects
-bool OpenList(HWND dialog, int id);                      // focuses the list, then opens it
-bool CloseList(HWND dialog, int id);
-bool ClickButton(HWND dialog, int id); // focuses the button; automatic radios check themselves
-bool PressEnter(HWND dialog);          // the default button's command
-bool PressEscape(HWND dialog);         // the Cancel command
-bool PressCloseBox(HWND dialog);       // the Cancel command; only with a system menu
-bool TypeCharacter(HWND dialog, char code);
-bool ClickBesideControls(HWND dialog);
-
-// What a user can see.
-bool IsEnded(HWND dialog);
-bool IsItemEnabled(HWND dialog, int id);
-bool IsItemVisible(HWND dialog, int id);
+// The state of a control of an open dialog, for tests of the layer's wrappers.
 bool IsItemChecked(HWND dialog, int id);
-std::string ItemCaption(HWND dialog, int id);
+bool IsItemEnabled(HWND dialog, int id);
 std::vector<std::string> ListEntries(HWND dialog, int id);
-int SelectedListPosition(HWND dialog, int id); // -1 when none
-bool IsListOpen(HWND dialog, int id);
-int FocusedItem(HWND dialog); // 0 when no control has the focus
-std::string DialogCaption(HWND dialog);
+bool IsEnded(HWND dialog);

@@ -1,7 +1,7 @@
 #pragma once
 // The window-system vocabulary of the dialog layer. On Windows it is the real one; the
 // headless build (Linux) gets the same names and values for the few parts the layer and
-// the plug-in's dialog templates use, so that both backends share one dialog logic.
+// the dialogs use, so that both backends share one dialog logic.
 #include <cstdint>
 
 #if defined(_WIN32)
@@ -16,7 +16,6 @@ struct PIHeadlessWindow;
 using HWND = PIHeadlessWindow*;
 using UINT = uint32_t;
 using WORD = uint16_t;
-using DWORD = uint32_t;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using INT_PTR = intptr_t;
@@ -43,34 +42,10 @@ constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 
 constexpr WORD BN_CLICKED = 0;
-constexpr WORD BN_SETFOCUS = 6;
-constexpr WORD BN_KILLFOCUS = 7;
 constexpr WORD CBN_SELCHANGE = 1;
 constexpr WORD CBN_SETFOCUS = 3;
 constexpr WORD CBN_KILLFOCUS = 4;
 constexpr WORD CBN_DROPDOWN = 7;
 constexpr WORD CBN_CLOSEUP = 8;
-
-// Window and control styles, as a dialog template states them.
-constexpr DWORD WS_POPUP = 0x80000000;
-constexpr DWORD WS_CHILD = 0x40000000;
-constexpr DWORD WS_VISIBLE = 0x10000000;
-constexpr DWORD WS_DISABLED = 0x08000000;
-constexpr DWORD WS_CAPTION = 0x00C00000;
-constexpr DWORD WS_VSCROLL = 0x00200000;
-constexpr DWORD WS_SYSMENU = 0x00080000;
-constexpr DWORD WS_GROUP = 0x00020000;
-constexpr DWORD WS_TABSTOP = 0x00010000;
-constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
-constexpr DWORD DS_MODALFRAME = 0x80;
-constexpr DWORD BS_PUSHBUTTON = 0x0;
-constexpr DWORD BS_DEFPUSHBUTTON = 0x1;
-constexpr DWORD BS_GROUPBOX = 0x7;
-constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
-constexpr DWORD BS_TYPEMASK = 0xF;
-constexpr DWORD BS_NOTIFY = 0x4000;
-constexpr DWORD CBS_DROPDOWNLIST = 0x3;
-constexpr DWORD SS_LEFT = 0x0;
-constexpr DWORD SS_BITMAP = 0xE;
 
 #endif

@@ -7,7 +7,7 @@
 namespace PIDialogBackend {
 
 void* ResourceModule(SPPluginRef pluginRef) {
-    if (!pluginRef) return gModuleInstance;
+    if (!pluginRef) return FallbackModule();
     try {
         const SPAccessSuite* suite = AccessSuite();
         SPAccessRef access = nullptr;
@@ -18,7 +18,7 @@ void* ResourceModule(SPPluginRef pluginRef) {
     } catch (SPErr) {
         // A host without the access suite: the module this code lives in holds the dialogs.
     }
-    return gModuleInstance;
+    return FallbackModule();
 }
 
 INT_PTR ShowModal(PIDialog* dialog, void* module, int dialogId) {

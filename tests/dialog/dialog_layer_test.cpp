@@ -1,6 +1,4 @@
-// The dialog layer itself: GenericProc's routing, the control wrappers, placement and the
-// exports of the plug-in library.
-#include "DialogTemplates.h"
+// The dialog layer itself: GenericProc's routing, the control wrappers and placement.
 #include "PIDialog.h"
 #include "dialog/PIDialogHeadless.h"
 
@@ -12,6 +10,8 @@
 #include <vector>
 
 namespace {
+
+using Acts = std::vector<PIHeadlessAct>;
 
 // Records what the layer calls; runs `inside` as its initialisation.
 class ProbeDialog : public PIDialog {
@@ -39,30 +39,28 @@ class ProbeDialog : public PIDialog {
     }
 };
 
+constexpr int kDialogId = 16050;
+
 class DialogLayer : public ::testing::Test {
   protected:
-    void TearDown() override { SetHeadlessDriver({}); }
+    void TearDown() override { SetHeadlessUser(std::nullopt); }
 
-    // Shows the options template with `probe`; `user` acts once it is open.
-    INT_PTR Show(ProbeDialog& probe, const PIHeadlessDriver& user) {
-        SetHeadlessDriver(user);
-        return probe.RunModal(nullptr, "ignored", BLP_OPTIONS_DIALOG);
+    INT_PTR Show(ProbeDialog& probe, std::optional<Acts> acts) {
+        SetHeadlessUser(std::move(acts));
+        return probe.RunModal(nullptr, "ignored", kDialogId);
     }
 };
 
 TEST_F(DialogLayer, InitialMessageRecordsTheWindowThenInitialises) {
     ProbeDialog probe;
-    HWND seen = nullptr;
     HWND inInit = nullptr;
     probe.inside = [&](ProbeDialog& p) { inInit = p.Window(); };
-    Show(probe, [&](HWND d) {
-        seen = d;
-        PressEscape(d);
-    });
+    EXPECT_EQ(Show(probe, Acts{Command(IDCANCEL, 0)}), IDCANCEL);
     ASSERT_FALSE(probe.calls.empty());
     EXPECT_EQ(probe.calls[0].what, "init");
-    EXPECT_EQ(inInit, seen);
-    EXPECT_EQ(probe.DialogId(), BLP_OPTIONS_DIALOG);
+    EXPECT_NE(inInit, nullptr);
+    EXPECT_EQ(probe.Window(), nullptr) << "the window is gone once RunModal returns";
+    EXPECT_EQ(probe.DialogId(), kDialogId);
 }
 
 TEST_F(DialogLayer, CommandsGoToOnItemBeforeOKOrCancelEndTheDialog) {
@@ -77,56 +75,36 @@ TEST_F(DialogLayer, CommandsGoToOnItemBeforeOKOrCancelEndTheDialog) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.item << "/" << c.code);
         ProbeDialog probe;
-        bool ended = false;
-        const INT_PTR code = Show(probe, [&](HWND d) {
-            probe.calls.clear();
-            GenericProc(d, WM_COMMAND, MAKEWPARAM(c.item, c.code), 0);
-            ended = IsEnded(d);
-            if (!ended) PressEscape(d);
-        });
-        ASSERT_FALSE(probe.calls.empty());
-        EXPECT_EQ(probe.calls[0].what, "item");
-        EXPECT_EQ(probe.calls[0].value, c.item);
-        EXPECT_FALSE(probe.calls[0].endedAlready);
-        EXPECT_EQ(ended, c.ends);
-        EXPECT_EQ(code, c.ends ? c.item : IDCANCEL);
+        const INT_PTR code = Show(probe, Acts{Command(c.item, c.code)});
+        ASSERT_EQ(probe.calls.size(), 2u);
+        EXPECT_EQ(probe.calls[1].what, "item");
+        EXPECT_EQ(probe.calls[1].value, c.item);
+        EXPECT_FALSE(probe.calls[1].endedAlready);
+        EXPECT_EQ(code, c.ends ? c.item : -1);
     }
 }
 
 TEST_F(DialogLayer, OtherMessagesGoToOnMessage) {
     ProbeDialog probe;
-    Show(probe, [&](HWND d) {
-        probe.calls.clear();
-        TypeCharacter(d, 'a');
-        ClickBesideControls(d);
-        PressEscape(d);
-    });
-    ASSERT_GE(probe.calls.size(), 2u);
-    EXPECT_EQ(probe.calls[0].what, "message");
-    EXPECT_EQ(probe.calls[0].value, WM_CHAR);
+    Show(probe, Acts{Message(WM_CHAR, 'a'), Message(WM_LBUTTONDOWN, 0)});
+    ASSERT_EQ(probe.calls.size(), 3u);
     EXPECT_EQ(probe.calls[1].what, "message");
-    EXPECT_EQ(probe.calls[1].value, WM_LBUTTONDOWN);
+    EXPECT_EQ(probe.calls[1].value, WM_CHAR);
+    EXPECT_EQ(probe.calls[2].what, "message");
+    EXPECT_EQ(probe.calls[2].value, WM_LBUTTONDOWN);
 }
 
 TEST_F(DialogLayer, AnExceptionInACallbackEndsTheDialogAndLeavesRunModal) {
     ProbeDialog probe;
     probe.throwOnItem = 5;
-    bool endedByIt = false;
-    EXPECT_THROW(Show(probe,
-                      [&](HWND d) {
-                          ClickButton(d, 5);
-                          endedByIt = IsEnded(d);
-                      }),
-                 std::runtime_error);
-    EXPECT_TRUE(endedByIt);
+    EXPECT_THROW(Show(probe, Acts{Command(5, 0), Command(6, 0)}), std::runtime_error);
+    EXPECT_EQ(probe.calls.back().value, 5u) << "nothing reaches a dialog that ended";
 }
 
 TEST_F(DialogLayer, WithoutAUserNoDialogIsShown) {
     ProbeDialog probe;
-    EXPECT_NE(Show(probe, PIHeadlessDriver()), IDOK);
+    EXPECT_NE(Show(probe, std::nullopt), IDOK);
     EXPECT_TRUE(probe.calls.empty());
-    SetHeadlessDriver([](HWND d) { PressEnter(d); });
-    EXPECT_NE(probe.RunModal(nullptr, nullptr, 12345), IDOK) << "no such template";
 }
 
 TEST_F(DialogLayer, RadioGroupActsOnlyWithWindowAndRangeAndInsideIt) {
@@ -166,7 +144,7 @@ TEST_F(DialogLayer, RadioGroupActsOnlyWithWindowAndRangeAndInsideIt) {
         group.Enable(6, true);
         EXPECT_TRUE(IsItemEnabled(d, 6));
     };
-    Show(probe, [](HWND d) { PressEscape(d); });
+    Show(probe, Acts{Command(IDCANCEL, 0)});
 }
 
 TEST_F(DialogLayer, ComboBoxSelectsSilentlyAndReadsTheSelectedText) {
@@ -178,7 +156,7 @@ TEST_F(DialogLayer, ComboBoxSelectsSilentlyAndReadsTheSelectedText) {
         EXPECT_EQ(detached.SelectedText(), "");
 
         PIComboBox list;
-        list.Attach(p.Item(BLP_COMPRESSION_LIST));
+        list.Attach(p.Item(3));
         EXPECT_EQ(list.SelectedText(), "");
         list.AppendEntry("first");
         list.AppendEntry("second");
@@ -188,13 +166,10 @@ TEST_F(DialogLayer, ComboBoxSelectsSilentlyAndReadsTheSelectedText) {
         list.SelectEntry(2);
         EXPECT_EQ(list.SelectedText(), "") << "no such entry";
         list.SelectEntry(0);
-        EXPECT_EQ(ListEntries(p.Window(), BLP_COMPRESSION_LIST),
-                  (std::vector<std::string>{"first", "second"}));
+        EXPECT_EQ(ListEntries(p.Window(), 3), (std::vector<std::string>{"first", "second"}));
     };
-    Show(probe, [&](HWND d) {
-        EXPECT_EQ(probe.calls.size(), 1u) << "selecting from code notifies nobody";
-        PressEscape(d);
-    });
+    Show(probe, Acts{Command(IDCANCEL, 0)});
+    EXPECT_EQ(probe.calls.size(), 2u) << "selecting from code notifies nobody";
 }
 
 TEST(PlaceOverParent, CentresAThirdDownAndStaysOnTheScreen) {

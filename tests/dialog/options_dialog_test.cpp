@@ -1,4 +1,6 @@
-// "BLP Options" through PluginMain's options-start selector, with a test as the user.
+// "BLP Options": its decisions as tables, then chosen user input played through PluginMain's
+// options-start selector. How the real controls produce that input (focus, keyboard, radio
+// groups, the default button) is tested under Wine (tests/windows/host/dialog_tests.cpp).
 #include "BLPDialog.h"
 #include "SaveOptions.h"
 #include "TestHost.h"
@@ -7,254 +9,147 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr int kOK = 1;
-constexpr int kCancel = 2;
 constexpr int kList = 3;
-constexpr int kNone = 4;
-constexpr int kOneBit = 5;
-constexpr int kFourBit = 6;
-constexpr int kEightBit = 7;
-constexpr int kIndexed = 0;
-constexpr int kDxt = 1;
-constexpr int kDxt5 = 2;
-constexpr int kUncompressed = 3;
+constexpr int kNone = 4, kOneBit = 5, kFourBit = 6, kEightBit = 7;
+constexpr int kIndexed = 0, kDxt = 1, kDxt5 = 2, kUncompressed = 3;
+using Acts = std::vector<PIHeadlessAct>;
+using Enabled = std::array<bool, 4>;
+
+TEST(OptionsDecisions, EachEntryIsAKindWithItsAlphaDepths) {
+    struct Row {
+        const char* entry;
+        int32_t kind;
+        Enabled enabled; // None, 1-bit, 4-bit, 8-bit
+    };
+    const Row rows[] = {
+        {"Indexed (256 Color)", kIndexed, {true, true, true, true}},
+        {"DXT Compression", kDxt, {true, true, true, true}},
+        {"DXT5 Compression", kDxt5, {false, false, false, true}},
+        {"Uncompressed", kUncompressed, {true, false, false, true}},
+        {"", kUncompressed, {true, false, false, true}}, // no entry selected
+        {"dxt compression", kUncompressed, {true, false, false, true}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entry);
+        EXPECT_EQ(CompressionKindOf(row.entry), row.kind);
+        EXPECT_EQ(AlphaButtonsEnabled(row.kind), row.enabled);
+    }
+}
+
+TEST(OptionsDecisions, SavedChoiceIsTheKindAndTheCheckedButtonMinusFour) {
+    struct Row {
+        int32_t kind;
+        int button;
+        int32_t alpha;
+    };
+    const Row rows[] = {{kIndexed, kNone, 0}, {kIndexed, kFourBit, 2}, {kDxt, kOneBit, 1},
+                        {kDxt, kEightBit, 3}, {kDxt5, kEightBit, 3},   {kUncompressed, kNone, 0}};
+    for (const Row& row : rows) {
+        const OptionsChoice choice = ChoiceOf(row.kind, row.button);
+        EXPECT_EQ(choice.compressionKind, row.kind);
+        EXPECT_EQ(choice.alphaSetting, row.alpha) << row.button;
+    }
+}
 
 class OptionsDialog : public ::testing::Test {
   protected:
-    void TearDown() override { SetHeadlessDriver({}); }
+    void TearDown() override { SetHeadlessUser(std::nullopt); }
 
-    // Runs the options-start selector with `user` acting on the dialog.
-    int16_t RunDialog(const PIHeadlessDriver& user) {
-        SetHeadlessDriver(user);
+    // Runs the options-start selector with the user playing `acts`.
+    int16_t RunDialog(std::optional<Acts> acts) {
+        SetHeadlessUser(std::move(acts));
         host.Set(hostabi::format::data, static_cast<void*>(&host)); // the handler must clear it
-        int16_t result = host.Call(formatSelectorOptionsStart);
+        const int16_t result = host.Call(formatSelectorOptionsStart);
         EXPECT_EQ(host.Get<void*>(hostabi::format::data), nullptr);
         return result;
-    }
-
-    // Confirms the given choice, as a user who picks it and presses OK.
-    void Confirm(int compression, int alphaButton) {
-        ASSERT_EQ(RunDialog([&](HWND d) {
-                      SelectListEntry(d, kList, compression);
-                      ClickButton(d, alphaButton);
-                      ClickButton(d, kOK);
-                  }),
-                  0);
     }
 
     testhost::TestHost host;
 };
 
-std::array<bool, 4> AlphaButtonsEnabled(HWND dialog) {
-    return {IsItemEnabled(dialog, kNone), IsItemEnabled(dialog, kOneBit),
-            IsItemEnabled(dialog, kFourBit), IsItemEnabled(dialog, kEightBit)};
-}
-
-int CheckedAlphaButton(HWND dialog) {
-    int checked = 0;
-    for (int id = kNone; id <= kEightBit; ++id) {
-        if (!IsItemChecked(dialog, id)) continue;
-        if (checked) return -1; // more than one
-        checked = id;
-    }
-    return checked;
-}
-
-TEST_F(OptionsDialog, OpensWithDxtAndEightBitAlpha) {
-    RunDialog([](HWND d) {
-        EXPECT_EQ(DialogCaption(d), "BLP Options");
-        EXPECT_EQ(ListEntries(d, kList),
-                  (std::vector<std::string>{"Indexed (256 Color)", "DXT Compression",
-                                            "DXT5 Compression", "Uncompressed"}));
-        EXPECT_EQ(SelectedListPosition(d, kList), kDxt);
-        EXPECT_EQ(CheckedAlphaButton(d), kEightBit);
-        EXPECT_EQ(AlphaButtonsEnabled(d), (std::array<bool, 4>{true, true, true, true}));
-        EXPECT_EQ(gCompressionKind, 1);
-        EXPECT_EQ(gAlphaSetting, 3);
-        ClickButton(d, kCancel);
-    });
-}
-
-struct ChoiceCase {
-    const char* what;
-    std::function<void(HWND)> user;
-    SaveOptions stored;
-};
-
 TEST_F(OptionsDialog, StoresWhatTheUserConfirmed) {
-    const ChoiceCase cases[] = {
-        {"OK at once", [](HWND d) { ClickButton(d, kOK); }, {1, 3}},
-        {"Enter at once", [](HWND d) { PressEnter(d); }, {1, 3}},
-        {"DXT5",
-         [](HWND d) {
-             SelectListEntry(d, kList, kDxt5);
-             EXPECT_EQ(AlphaButtonsEnabled(d), (std::array<bool, 4>{false, false, false, true}));
-             EXPECT_EQ(CheckedAlphaButton(d), kEightBit);
-             EXPECT_FALSE(ClickButton(d, kOneBit)) << "a disabled button takes no click";
-             ClickButton(d, kOK);
-         },
+    struct Case {
+        const char* what;
+        Acts acts;
+        SaveOptions stored;
+    };
+    const Case cases[] = {
+        {"OK at once", {Command(IDOK, BN_CLICKED)}, {1, 3}},
+        {"DXT5", {Pick(kList, kDxt5), Command(IDOK, 0)}, {2, 3}},
+        {"DXT5, a disabled depth clicked",
+         {Pick(kList, kDxt5), Click(kOneBit), Click(IDOK)},
          {2, 3}},
         {"Uncompressed, then None",
-         [](HWND d) {
-             SelectListEntry(d, kList, kUncompressed);
-             EXPECT_EQ(AlphaButtonsEnabled(d), (std::array<bool, 4>{true, false, false, true}));
-             ClickButton(d, kNone);
-             ClickButton(d, kOK);
-         },
+         {Pick(kList, kUncompressed), Click(kNone), Click(IDOK)},
          {3, 0}},
-        {"Indexed, then 4-bit",
-         [](HWND d) {
-             SelectListEntry(d, kList, kIndexed);
-             ClickButton(d, kFourBit);
-             EXPECT_EQ(CheckedAlphaButton(d), kFourBit);
-             ClickButton(d, kOK);
-         },
-         {0, 2}},
-        {"1-bit, then Enter",
-         [](HWND d) {
-             ClickButton(d, kOneBit);
-             PressEnter(d);
-         },
-         {1, 1}},
-        {"1-bit, then the list opened and closed",
-         [](HWND d) {
-             ClickButton(d, kOneBit);
-             EXPECT_EQ(CheckedAlphaButton(d), kOneBit);
-             OpenList(d, kList);
-             EXPECT_EQ(CheckedAlphaButton(d), kEightBit);
-             CloseList(d, kList);
-             ClickButton(d, kOK);
-         },
-         {1, 3}},
-        {"each notification of the focused list on its own",
-         [](HWND d) {
-             MoveFocus(d, kList);
-             PIRadioGroup buttons; // checks without moving the focus, as no user could
-             buttons.Attach(d);
-             buttons.SetRange(kNone, kEightBit);
-             buttons.Check(kOneBit);
-             OpenList(d, kList);
-             EXPECT_EQ(CheckedAlphaButton(d), kEightBit) << "opening";
-             buttons.Check(kOneBit);
-             CloseList(d, kList);
-             EXPECT_EQ(CheckedAlphaButton(d), kEightBit) << "closing";
-             buttons.Check(kOneBit);
-             SelectListEntry(d, kList, kDxt);
-             EXPECT_EQ(CheckedAlphaButton(d), kEightBit) << "selecting the same entry";
-             buttons.Check(kOneBit);
-             MoveFocus(d, kOK);
-             EXPECT_EQ(CheckedAlphaButton(d), kEightBit) << "losing the focus";
-             PressEnter(d);
-         },
-         {1, 3}},
-        {"1-bit, then tabbing into the list",
-         [](HWND d) {
-             ClickButton(d, kOneBit);
-             MoveFocus(d, kList);
-             EXPECT_EQ(CheckedAlphaButton(d), kEightBit);
-             PressEnter(d);
-         },
-         {1, 3}},
-        {"Indexed and 1-bit, then focus leaving the list",
-         [](HWND d) {
-             SelectListEntry(d, kList, kIndexed);
-             ClickButton(d, kOneBit); // takes the focus from the list: 8-bit, then 1-bit
-             EXPECT_EQ(CheckedAlphaButton(d), kOneBit);
-             ClickButton(d, kOK);
-         },
+        {"Indexed, then 4-bit", {Pick(kList, kIndexed), Click(kFourBit), Click(IDOK)}, {0, 2}},
+        {"1-bit", {Click(kOneBit), Click(IDOK)}, {1, 1}},
+        {"DXT5, then Indexed with 1-bit",
+         {Pick(kList, kDxt5), Pick(kList, kIndexed), Click(kOneBit), Click(IDOK)},
          {0, 1}},
-        {"DXT5, then back to Indexed with 1-bit",
-         [](HWND d) {
-             SelectListEntry(d, kList, kDxt5);
-             SelectListEntry(d, kList, kIndexed);
-             EXPECT_EQ(AlphaButtonsEnabled(d), (std::array<bool, 4>{true, true, true, true}));
-             ClickButton(d, kOneBit);
-             ClickButton(d, kOK);
-         },
+        {"4-bit, then Uncompressed",
+         {Click(kFourBit), Pick(kList, kUncompressed), Click(IDOK)},
+         {3, 3}},
+        // Every notification of the list runs its row again, which checks 8-bit.
+        {"1-bit, then the list opened",
+         {Click(kOneBit), Command(kList, CBN_DROPDOWN), Click(IDOK)},
+         {1, 3}},
+        {"1-bit, then the list closed",
+         {Click(kOneBit), Command(kList, CBN_CLOSEUP), Click(IDOK)},
+         {1, 3}},
+        {"1-bit, then the list focused",
+         {Click(kOneBit), Command(kList, CBN_SETFOCUS), Click(IDOK)},
+         {1, 3}},
+        {"1-bit, then the list unfocused",
+         {Click(kOneBit), Command(kList, CBN_KILLFOCUS), Click(IDOK)},
+         {1, 3}},
+        {"Indexed, list unfocused, then 1-bit",
+         {Pick(kList, kIndexed), Command(kList, CBN_KILLFOCUS), Click(kOneBit), Click(IDOK)},
          {0, 1}},
+        {"a notification of OK only reads the buttons",
+         {Click(kNone), Command(IDOK, 1), Click(IDOK)},
+         {1, 0}},
     };
-    for (const ChoiceCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gSaveOptions.clear();
-        EXPECT_EQ(RunDialog(c.user), 0);
+        EXPECT_EQ(RunDialog(c.acts), 0);
         EXPECT_EQ(gSaveOptions, c.stored);
     }
 }
 
-TEST_F(OptionsDialog, EveryCompressionKindEnablesItsAlphaDepths) {
-    struct Row {
-        int position;
-        std::array<bool, 4> enabled;
-    };
-    // In an order that leaves each kind for every other one at least once.
-    const Row rows[] = {
-        {kDxt5, {false, false, false, true}},
-        {kIndexed, {true, true, true, true}},
-        {kUncompressed, {true, false, false, true}},
-        {kDxt5, {false, false, false, true}},
-        {kDxt, {true, true, true, true}},
-        {kUncompressed, {true, false, false, true}},
-        {kIndexed, {true, true, true, true}},
-    };
-    RunDialog([&](HWND d) {
-        for (const Row& row : rows) {
-            SCOPED_TRACE(row.position);
-            ClickButton(d, kNone);
-            SelectListEntry(d, kList, row.position);
-            EXPECT_EQ(AlphaButtonsEnabled(d), row.enabled);
-            EXPECT_EQ(CheckedAlphaButton(d), kEightBit);
-            EXPECT_EQ(gCompressionKind, row.position);
-        }
-        ClickButton(d, kCancel);
-    });
-}
-
 TEST_F(OptionsDialog, CancellingKeepsTheLastConfirmedChoice) {
-    const std::pair<const char*, PIHeadlessDriver> cancels[] = {
-        {"Cancel button", [](HWND d) { ClickButton(d, kCancel); }},
-        {"Escape", [](HWND d) { PressEscape(d); }},
-        {"close box", [](HWND d) { PressCloseBox(d); }},
-        {"Escape after changes",
-         [](HWND d) {
-             SelectListEntry(d, kList, kUncompressed);
-             ClickButton(d, kNone);
-             PressEscape(d);
-         }},
-        {"dialog left open", [](HWND) {}},
-        {"no dialog possible", PIHeadlessDriver()},
+    const std::pair<const char*, std::optional<Acts>> cancels[] = {
+        {"Cancel", Acts{Click(IDCANCEL)}},
+        {"Cancel after changes", Acts{Pick(kList, kUncompressed), Click(kNone), Click(IDCANCEL)}},
+        {"dialog left open", Acts{Pick(kList, kDxt5)}},
+        {"no dialog possible", std::nullopt},
     };
-    for (const auto& [what, user] : cancels) {
+    for (const auto& [what, acts] : cancels) {
         SCOPED_TRACE(what);
         gSaveOptions.clear();
-        EXPECT_EQ(RunDialog(user), userCanceledErr);
+        EXPECT_EQ(RunDialog(acts), userCanceledErr);
         EXPECT_TRUE(gSaveOptions.empty());
+        EXPECT_EQ(host.SuitesHeld(), 0) << "a cancel releases the suites in the same call";
 
-        Confirm(kIndexed, kFourBit);
-        EXPECT_EQ(RunDialog(user), userCanceledErr);
+        ASSERT_EQ(RunDialog(Acts{Pick(kList, kIndexed), Click(kFourBit), Click(IDOK)}), 0);
+        EXPECT_EQ(RunDialog(acts), userCanceledErr);
         EXPECT_EQ(gSaveOptions, (SaveOptions{0, 2}));
     }
 }
 
-TEST_F(OptionsDialog, CancelReleasesTheSuitesInTheSameCall) {
-    RunDialog([](HWND d) { PressEscape(d); });
-    EXPECT_EQ(host.SuitesHeld(), 0);
-}
-
 TEST_F(OptionsDialog, EverySaveOpensWithTheDefaults) {
-    Confirm(kUncompressed, kNone);
+    ASSERT_EQ(RunDialog(Acts{Pick(kList, kUncompressed), Click(kNone), Click(IDOK)}), 0);
     ASSERT_EQ(gSaveOptions, (SaveOptions{3, 0}));
-    RunDialog([](HWND d) {
-        EXPECT_EQ(SelectedListPosition(d, kList), kDxt);
-        EXPECT_EQ(CheckedAlphaButton(d), kEightBit);
-        EXPECT_EQ(AlphaButtonsEnabled(d), (std::array<bool, 4>{true, true, true, true}));
-        ClickButton(d, kOK);
-    });
+    ASSERT_EQ(RunDialog(Acts{Click(IDOK)}), 0);
     EXPECT_EQ(gSaveOptions, (SaveOptions{1, 3}));
+    EXPECT_EQ(gCompressionKind, 1);
+    EXPECT_EQ(gAlphaSetting, 3);
 }
 
 TEST_F(OptionsDialog, TheConfirmedChoiceReachesTheWrittenFile) {
@@ -265,7 +160,7 @@ TEST_F(OptionsDialog, TheConfirmedChoiceReachesTheWrittenFile) {
     host.SetImageToSave(4, 4, rgba);
     host.SetEmptyFile();
     ASSERT_EQ(host.Call(formatSelectorOptionsPrepare), 0);
-    Confirm(kIndexed, kFourBit);
+    ASSERT_EQ(RunDialog(Acts{Pick(kList, kIndexed), Click(kFourBit), Click(IDOK)}), 0);
     for (int16_t selector :
          {formatSelectorEstimatePrepare, formatSelectorEstimateStart, formatSelectorWritePrepare,
           formatSelectorWriteStart, formatSelectorWriteFinish}) {

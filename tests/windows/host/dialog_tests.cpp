@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 using winhost::Access;
 using winhost::CallWithDialog;
@@ -169,6 +170,24 @@ WIN_TEST(OptionsDialogChoicesReachTheWrittenFile) {
              Click(d, IDOK);
          },
          0, "1/8/8"},
+        {"DXT5, then Indexed with 1-bit",
+         [](HWND d) {
+             ChooseEntry(d, kDxt5);
+             ChooseEntry(d, kIndexed);
+             CHECK_EQ(Show(AlphaButtonsEnabled(d)), std::string("1111"));
+             Click(d, kOneBit);
+             Click(d, IDOK);
+         },
+         0, "1/1/8"},
+        {"Indexed, the focus in the list, then 1-bit",
+         [](HWND d) {
+             ChooseEntry(d, kIndexed);
+             SetFocus(GetDlgItem(d, winhost::kCompressionList));
+             Click(d, kOneBit); // the list loses the focus first: 8-bit, then 1-bit
+             CHECK_EQ(CheckedAlphaButton(d), kOneBit);
+             Click(d, IDOK);
+         },
+         0, "1/1/8"},
         {"Escape", [](HWND d) { PressKey(d, VK_ESCAPE); }, userCanceledErr, "none"},
         {"Cancel button", [](HWND d) { Click(d, IDCANCEL); }, userCanceledErr, "none"},
         {"close box", [](HWND d) { PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, userCanceledErr,
@@ -269,20 +288,24 @@ WIN_TEST(AboutBoxShowsTheTextAndOpensTheLinks) {
     Host host;
     constexpr int16_t kHostsOwnResult = 7;
     host.result = kHostsOwnResult;
-    std::string text, caption;
-    bool openAfterClick = false;
+    std::string text;
+    std::vector<std::string> expected;
+    bool openAfterClicks = false;
     CHECK(CallWithDialog(host, formatSelectorAbout, [&](HWND d) {
         text = Text(d, 3);
-        caption = Text(d, 4);
-        Click(d, 4);
-        openAfterClick = IsWindowVisible(d) != 0;
+        for (int id : {4, 5, 4}) {
+            Click(d, id);
+            expected.push_back("http://" + Text(d, id));
+        }
+        openAfterClicks = IsWindowVisible(d) != 0;
         PressKey(d, VK_ESCAPE);
     }));
     CHECK_EQ(text.substr(0, 3), std::string("BLP"));
     CHECK(text.find("Version 1.0 Release 1 (08/10/2013)") != std::string::npos);
-    CHECK(openAfterClick);
-    CHECK_EQ(host.browsedUrls.size(), size_t(1));
-    if (!host.browsedUrls.empty()) CHECK_EQ(host.browsedUrls[0], "http://" + caption);
+    CHECK(openAfterClicks);
+    CHECK(host.browsedUrls == expected);
+    CHECK_EQ(expected[0].rfind("http://www.", 0), size_t(0));
+    CHECK(expected[1] != expected[0]);
     CHECK_EQ(host.result, kHostsOwnResult);
     CHECK_EQ(host.suitesHeld, 0);
     CHECK(host.dataSlot == 0);
@@ -304,4 +327,19 @@ WIN_TEST(AboutBoxClosesOnEscapeEnterOrAClickBesideTheButtons) {
         CHECK_EQ(host.result, int16_t(7));
         CHECK(host.browsedUrls.empty());
     }
+}
+
+WIN_TEST(AboutBoxLinksDoNothingWithoutTheBrowseSuite) {
+    Host host;
+    host.browseSuite = false;
+    host.result = 7;
+    bool openAfterClick = false;
+    CHECK(CallWithDialog(host, formatSelectorAbout, [&](HWND d) {
+        Click(d, 4);
+        openAfterClick = IsWindowVisible(d) != 0;
+        PressKey(d, VK_ESCAPE);
+    }));
+    CHECK(openAfterClick);
+    CHECK(host.browsedUrls.empty());
+    CHECK_EQ(host.result, int16_t(7));
 }

@@ -7,6 +7,3 @@
 using SaveOptions = std::vector<int32_t>;
 
 extern SaveOptions gSaveOptions;
-
-// Shows "BLP Options"; true when the user confirmed with OK (options then hold the choice).
-bool RunSaveOptionsDialog(SaveOptions& options);
