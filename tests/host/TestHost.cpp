@@ -22,6 +22,12 @@ struct SPBasicSuite;
 extern SPBasicSuite* gBasicSuite;
 void ReleaseAllSuites();
 
+// The descriptor tokens are opaque to the plug-in; the host names their types as it publishes
+// them, so the plug-in calls these procedures through exactly their own types (clang's
+// -fsanitize=function checks that).
+struct PIOpaqueReadDescriptor;
+struct PIOpaqueWriteDescriptor;
+
 namespace testhost {
 namespace {
 
@@ -253,14 +259,15 @@ struct ReadToken {
     size_t next = 0;
 };
 
-void* OpenRead(Handle descriptor, const DescriptorKeyID*) {
+PIOpaqueReadDescriptor* OpenRead(Handle descriptor, const DescriptorKeyID*) {
     auto it = CurrentHost().descriptorKeys.find(descriptor);
     auto* token = new ReadToken;
     if (it != CurrentHost().descriptorKeys.end()) token->keys = it->second;
-    return token;
+    return reinterpret_cast<PIOpaqueReadDescriptor*>(token);
 }
-Boolean GetKey(void* token, DescriptorKeyID* key, DescType* type, int32_t* flags) {
-    auto* t = static_cast<ReadToken*>(token);
+Boolean GetKey(PIOpaqueReadDescriptor* token, DescriptorKeyID* key, DescType* type,
+               int32_t* flags) {
+    auto* t = reinterpret_cast<ReadToken*>(token);
     if (t->next >= t->keys.size()) return 0;
     *key = t->keys[t->next++];
     CurrentHost().log.descriptorKeysRead++;
@@ -268,16 +275,16 @@ Boolean GetKey(void* token, DescriptorKeyID* key, DescType* type, int32_t* flags
     *flags = 0;
     return 1;
 }
-OSErr CloseRead(void* token) {
+OSErr CloseRead(PIOpaqueReadDescriptor* token) {
     CurrentHost().log.closeReadCalls++;
-    delete static_cast<ReadToken*>(token);
+    delete reinterpret_cast<ReadToken*>(token);
     return CurrentHost().faults.closeReadDescriptorResult;
 }
-void* OpenWrite() {
-    return new int(0);
+PIOpaqueWriteDescriptor* OpenWrite() {
+    return reinterpret_cast<PIOpaqueWriteDescriptor*>(new int(0));
 }
-OSErr CloseWrite(void* token, Handle* newDescriptor) {
-    delete static_cast<int*>(token);
+OSErr CloseWrite(PIOpaqueWriteDescriptor* token, Handle* newDescriptor) {
+    delete reinterpret_cast<int*>(token);
     *newDescriptor = NewHandle(0);
     CurrentHost().descriptorKeys[*newDescriptor] = {};
     return 0;
