@@ -4,6 +4,7 @@
 #include "BLP/LevelEncoders.h"
 #include "BLP/MipChain.h"
 #include "BLP/Palette.h"
+#include "BLP/internal/PaletteReference.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,7 +91,7 @@ BENCHMARK(BM_MapToPalette)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_MapToPaletteExhaustive(benchmark::State& state) {
     const blp::Palette palette = blp::MakePalette(Image());
     for (auto _ : state)
-        benchmark::DoNotOptimize(blp::MapToPaletteExhaustive(Image(), palette));
+        benchmark::DoNotOptimize(blp::internal::MapToPaletteExhaustive(Image(), palette));
     SetRate(state, Pixels(Image()));
 }
 BENCHMARK(BM_MapToPaletteExhaustive)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -102,7 +103,7 @@ void BM_MakeAndMapPalette(benchmark::State& state) {
     for (auto _ : state) {
         const blp::Palette palette = blp::MakePalette(Image());
         if (exhaustive) {
-            benchmark::DoNotOptimize(blp::MapToPaletteExhaustive(Image(), palette));
+            benchmark::DoNotOptimize(blp::internal::MapToPaletteExhaustive(Image(), palette));
         } else {
             blp::PaletteMapper(palette).Map(Image(), indices.data());
             benchmark::DoNotOptimize(indices.data());
@@ -126,7 +127,7 @@ void BM_MapMipChain(benchmark::State& state) {
         blp::PaletteMapper mapper(palette);
         for (const blp::LevelImage& level : levels) {
             if (exhaustive) {
-                benchmark::DoNotOptimize(blp::MapToPaletteExhaustive(level, palette));
+                benchmark::DoNotOptimize(blp::internal::MapToPaletteExhaustive(level, palette));
             } else {
                 mapper.Map(level, indices.data());
                 benchmark::DoNotOptimize(indices.data());

@@ -25,12 +25,12 @@ using Chain = std::vector<blp::LevelImage>;
 using Blocks = std::vector<std::vector<uint8_t>>;
 
 Blocks Compress(const Chain& levels, unsigned workers) {
-    const int flags = blp::DxtFlagsFor(0, 0);
+    const blp::DxtFormat format = blp::DxtFormat::Dxt1;
     Blocks blocks;
     for (const blp::LevelImage& level : levels) {
         blocks.emplace_back(
             size_t(blp::LevelLength(2, 0, 0, uint32_t(level.width), uint32_t(level.height))));
-        blp::internal::CompressDxtBands(level, flags, workers, blocks.back().data());
+        blp::internal::CompressDxtBands(level, format, workers, blocks.back().data());
     }
     return blocks;
 }

@@ -11,6 +11,7 @@
 #include "BLP/Header.h"
 #include "BLP/LevelEncoders.h"
 #include "BLP/MipChain.h"
+#include "BLP/internal/Squish.h"
 #include "BenchImages.h"
 
 #include <squish.h>
@@ -55,8 +56,9 @@ void Decode(const std::string& path, const std::string& outPath) {
     const blp::BLPHeader& h = level.header;
     std::vector<uint8_t> rgba(level.pixels * 4);
     if (h.encoding == 2) {
-        squish::DecompressImage(rgba.data(), int(h.width), int(h.height), level.Bytes(),
-                                blp::DxtFlagsFor(h.alphaDepth, h.alphaType));
+        squish::DecompressImage(
+            rgba.data(), int(h.width), int(h.height), level.Bytes(),
+            blp::internal::SquishFlags(blp::DxtFormatFor(h.alphaDepth, h.alphaType)));
     } else if (h.encoding == 3 && h.mipSizes[0] >= rgba.size()) {
         std::memcpy(rgba.data(), level.Bytes(), rgba.size());
     } else {
@@ -79,10 +81,11 @@ void Copy(const std::string& path) {
 }
 
 void Squish(const std::string& path, const std::string& format) {
-    const int flags = format == "dxt1"   ? squish::kDxt1
-                      : format == "dxt3" ? squish::kDxt3
-                      : format == "dxt5" ? squish::kDxt5
-                                         : 0;
+    const blp::DxtFormat dxt = format == "dxt1"   ? blp::DxtFormat::Dxt1
+                               : format == "dxt3" ? blp::DxtFormat::Dxt3
+                               : format == "dxt5" ? blp::DxtFormat::Dxt5
+                                                  : blp::DxtFormat::None;
+    const int flags = blp::internal::SquishFlags(dxt);
     if (!flags) throw std::runtime_error("unknown DXT format " + format);
     const std::vector<blp::LevelImage> levels = blp::BuildMipChain(bench::LoadRgbaFile(path));
     // Every level into its slice of one buffer, as the save lays them out.
@@ -93,7 +96,7 @@ void Squish(const std::string& path, const std::string& format) {
     std::vector<uint8_t> blocks(total);
     size_t at = 0;
     for (const blp::LevelImage& level : levels) {
-        blp::CompressDxtBlocks(level, flags, blocks.data() + at);
+        blp::CompressDxtBlocks(level, dxt, blocks.data() + at);
         at += size_t(squish::GetStorageRequirements(level.width, level.height, flags));
     }
 }

@@ -15,6 +15,7 @@
 #include "BLP/Encode.h"
 #include "BLP/Header.h"
 #include "BLP/LevelEncoders.h"
+#include "BLP/internal/Squish.h"
 #include "BenchImages.h"
 #include "BenchMain.h"
 #include "DataFork.h"
@@ -110,7 +111,8 @@ void DecodeFloor(benchmark::State& state, const Case& c, int side) {
     const Level0 level = SplitFile(FileBytes(c, side));
     const size_t pixels = size_t(side) * size_t(side);
     std::vector<uint8_t> out(pixels * 4);
-    const int dxt = blp::DxtFlagsFor(level.header.alphaDepth, level.header.alphaType);
+    const int dxt = blp::internal::SquishFlags(
+        blp::DxtFormatFor(level.header.alphaDepth, level.header.alphaType));
     for (auto _ : state) {
         if (level.header.encoding == 2) {
             squish::DecompressImage(out.data(), side, side, level.bytes, dxt);
@@ -168,14 +170,15 @@ void SaveNullFile(benchmark::State& state, const Case& c, int side) {
 
 void BareCompress(benchmark::State& state, const Case& c, int side) {
     const blp::SaveChoice choice = blp::ChooseEncoding(c.compressionKind, c.alphaSetting);
-    const int flags = blp::DxtFlagsFor(choice.alphaDepth, choice.alphaType);
+    const blp::DxtFormat format = blp::DxtFormatFor(choice.alphaDepth, choice.alphaType);
+    const int flags = blp::internal::SquishFlags(format);
     const std::vector<blp::LevelImage> levels = blp::BuildMipChain(Image(c, side));
     std::vector<uint8_t> blocks(Encoded(c, side).bytes.size());
     for (auto _ : state) {
         // Every level into its slice of one buffer, as the save lays them out.
         size_t at = 0;
         for (const blp::LevelImage& level : levels) {
-            blp::CompressDxtBlocks(level, flags, blocks.data() + at);
+            blp::CompressDxtBlocks(level, format, blocks.data() + at);
             at += size_t(squish::GetStorageRequirements(level.width, level.height, flags));
         }
         benchmark::DoNotOptimize(blocks.data());

@@ -14,6 +14,7 @@
 #include "BLP/MipChain.h"
 #include "BLP/Palette.h"
 #include "BLP/internal/DxtBands.h"
+#include "BLP/internal/PaletteReference.h"
 #include "BenchImages.h"
 #include "BenchMain.h"
 
@@ -73,7 +74,7 @@ void MapChain(benchmark::State& state, bool exhaustive) {
         blp::PaletteMapper mapper(palette);
         for (const blp::LevelImage& level : levels) {
             if (exhaustive) {
-                benchmark::DoNotOptimize(blp::MapToPaletteExhaustive(level, palette));
+                benchmark::DoNotOptimize(blp::internal::MapToPaletteExhaustive(level, palette));
             } else {
                 mapper.Map(level, indices.data());
                 benchmark::DoNotOptimize(indices.data());
@@ -129,7 +130,7 @@ BENCHMARK(BM_EncodeDxtLevel)
 // worker per 128 Ki pixels); levels below 256 Ki pixels are about 2% of the chain's pixels.
 void BM_DxtChain(benchmark::State& state) {
     const std::vector<blp::LevelImage>& levels = Chain("photo-2048");
-    const int flags = blp::DxtFlagsFor(0, 0);
+    const blp::DxtFormat format = blp::DxtFormat::Dxt1;
     const auto workers = unsigned(state.range(0));
     size_t pixels = 0;
     for (const blp::LevelImage& level : levels)
@@ -137,7 +138,7 @@ void BM_DxtChain(benchmark::State& state) {
     std::vector<uint8_t> blocks(Pixels(levels[0]));
     for (auto _ : state) {
         for (const blp::LevelImage& level : levels) {
-            blp::internal::CompressDxtBands(level, flags, workers, blocks.data());
+            blp::internal::CompressDxtBands(level, format, workers, blocks.data());
             benchmark::DoNotOptimize(blocks.data());
         }
     }

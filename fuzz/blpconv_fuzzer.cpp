@@ -38,13 +38,13 @@ bool DecodesLarge(const blpconv::BlpReport& report, int level) {
         const uint32_t w = std::max<uint32_t>(1, header.width >> level);
         const uint32_t h = std::max<uint32_t>(1, header.height >> level);
         return uint64_t(w) * h > kMaxPixels &&
-               blp::CheckBlp1Level(header, w, h, header.mipSizes[level]) == blp::Blp1Status::Ok;
+               blp::CheckBlp1Level(header, w, h, header.mipSizes[level]) == blp::Status::Ok;
     }
     const blp::BLPHeader& header = report.header;
     const uint32_t w = std::max<uint32_t>(1, header.width >> level);
     const uint32_t h = std::max<uint32_t>(1, header.height >> level);
     return uint64_t(w) * h > kMaxPixels &&
-           blp::CheckLevel(header, w, h, header.mipSizes[level]) == blp::DecodeStatus::Ok;
+           blp::CheckLevel(header, w, h, header.mipSizes[level]) == blp::Status::Ok;
 }
 
 // The host receives the decoded pixels with every 0 byte delivered as 1.
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size >= blp::kBlp1HeaderSize && blp::IsBlp1Magic(data)) {
         const blp::Blp1Header header = blp::ParseBlp1Header(data);
         if (uint64_t(header.width) * header.height > kMaxPixels &&
-            blp::CheckBlp1Level(header, header.width, header.height, size) == blp::Blp1Status::Ok)
+            blp::CheckBlp1Level(header, header.width, header.height, size) == blp::Status::Ok)
             return 0;
     }
     const blpconv::BlpReport report = blpconv::InspectBlp(data, size);

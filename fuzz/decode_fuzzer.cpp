@@ -34,18 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t levelSize = size > blp::kLevel0Offset ? size - blp::kLevel0Offset : 0;
     const uint8_t* level = data + (size - levelSize);
 
-    const blp::DecodeStatus checked = blp::CheckLevel0(header, levelSize);
-    const uint64_t needed = blp::Level0BytesNeeded(header);
-    if (checked == blp::DecodeStatus::Ok) Require(needed <= levelSize, "Ok with a short level");
-    if (checked == blp::DecodeStatus::ShortLevel) Require(needed > levelSize, "short but enough");
-    if (checked == blp::DecodeStatus::Ok && uint64_t(header.width) * header.height > kMaxPixels)
-        return 0;
+    const blp::Status checked = blp::CheckLevel0(header, levelSize);
+    const uint64_t needed = blp::LevelLength(header.encoding, header.alphaDepth, header.alphaType,
+                                             header.width, header.height);
+    if (checked == blp::Status::Ok) Require(needed <= levelSize, "Ok with a short level");
+    if (checked == blp::Status::LevelTooShort) Require(needed > levelSize, "short but enough");
+    if (checked == blp::Status::Ok && uint64_t(header.width) * header.height > kMaxPixels) return 0;
 
     const std::vector<uint8_t> untouched = {0xA5};
     std::vector<uint8_t> out = untouched;
-    const blp::DecodeStatus decoded = blp::DecodeLevel0(header, palette, level, levelSize, out);
+    const blp::Status decoded = blp::DecodeLevel0(header, palette, level, levelSize, out);
     Require(decoded == checked, "DecodeLevel0 and CheckLevel0 disagree");
-    if (decoded != blp::DecodeStatus::Ok) {
+    if (decoded != blp::Status::Ok) {
         Require(out == untouched, "a failed decode changed its output");
         return 0;
     }

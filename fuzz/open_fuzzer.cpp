@@ -24,13 +24,12 @@ bool DecodesLarge(const uint8_t* data, size_t size) {
     if (size >= blp::kBlp1HeaderSize && blp::IsBlp1Magic(data)) {
         const blp::Blp1Header header = blp::ParseBlp1Header(data);
         return uint64_t(header.width) * header.height > kMaxPixels &&
-               blp::CheckBlp1Level(header, header.width, header.height, size) ==
-                   blp::Blp1Status::Ok;
+               blp::CheckBlp1Level(header, header.width, header.height, size) == blp::Status::Ok;
     }
     if (size < blp::kHeaderSize) return false;
     const blp::BLPHeader header = blp::ParseHeader(data);
     return uint64_t(header.width) * header.height > kMaxPixels &&
-           blp::CheckLevel0(header, header.mipSizes[0]) == blp::DecodeStatus::Ok;
+           blp::CheckLevel0(header, header.mipSizes[0]) == blp::Status::Ok;
 }
 
 void Require(bool holds, const char* what) {

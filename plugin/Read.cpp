@@ -5,6 +5,7 @@
 #include "BLP/Blp1Header.h"
 #include "BLP/Decode.h"
 #include "BLP/Header.h"
+#include "BLP/Locate.h"
 #include "DataFork.h"
 #include "Handlers.h"
 #include "HostImage.h"
@@ -13,6 +14,7 @@
 #include "PluginGlobals.h"
 #include "RowBuffer.h"
 #include "ScriptParams.h"
+#include "StatusCodes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -45,27 +47,27 @@ void ReleaseImageResources() {
     gFormatRecord->imageRsrcSize = 0;
 }
 
-// Other tools place level 0 right after the header (no palette block); an offset inside the
-// header cannot be meant and keeps the usual place. Returns the file position of level 0.
-int64_t SeekToLevel0(uint32_t mipOffset0) {
-    if (mipOffset0 < blp::kHeaderSize || mipOffset0 == blp::kLevel0Offset)
-        return blp::kLevel0Offset;
-    // Offsets of 2 GiB and more turn negative here, and the seek fails.
-    SeekTo(static_cast<int32_t>(mipOffset0));
-    return mipOffset0;
+// The codec's verdict as the host's code; gResult keeps an earlier failure.
+void Refuse(blp::Status status) {
+    if (!*gResult) *gResult = HostCodeOf(status);
 }
 
-// A claimed level longer than the rest of the file must not be allocated first. A length
-// that cannot be told proves nothing, and one read carries at most 2 GiB - 1 bytes.
-bool FileHolds(int64_t position, uint32_t levelSize) {
+// The file's length for the codec's bounds tests. A length that cannot be told proves nothing:
+// 0 puts every level past the end.
+uint64_t FileLength() {
     const int64_t length = DataForkLength(gFormatRecord->dataFork);
-    return length >= 0 && levelSize <= length - position &&
-           levelSize <= uint32_t(std::numeric_limits<int32_t>::max());
+    return length < 0 ? 0 : uint64_t(length);
 }
 
-// Bad dimensions and levels shorter than their decoding needs are refused, never guessed at.
-void RefuseUnlessDecodable(blp::DecodeStatus status) {
-    if (status != blp::DecodeStatus::Ok) *gResult = formatCannotRead;
+// `length` bytes at `offset` into a fresh buffer; not cleared, as the read fills every byte or
+// the open fails. The codec has checked that one seek and one read reach them.
+// `position` is where the file stands: no seek when the level starts there.
+std::unique_ptr<uint8_t[]> ReadLevel(const blp::LevelLocation& at, uint64_t position) {
+    if (*gResult) return nullptr;
+    std::unique_ptr<uint8_t[]> level(new uint8_t[at.length]);
+    if (at.offset != position) SeekTo(int32_t(at.offset));
+    ReadBytes(int32_t(at.length), level.get());
+    return level;
 }
 
 // After the magic: the rest of the header, the palette and level 0, decoded into gPixelBuffer.
@@ -77,54 +79,25 @@ void ReadAndDecodeLevel0(uint8_t (&headerBytes)[blp::kHeaderSize], blp::BLPHeade
     if (*gResult) return;
 
     header = blp::ParseHeader(headerBytes);
-    const uint32_t levelSize = header.mipSizes[0];
-    const int64_t position = SeekToLevel0(header.mipOffsets[0]);
+    const blp::LevelLocation at = blp::LocateLevel0(header, FileLength());
+    Refuse(at.status);
+    const std::unique_ptr<uint8_t[]> level = ReadLevel(at, blp::kLevel0Offset);
     if (*gResult) return;
-    RefuseUnlessDecodable(blp::CheckLevel0(header, levelSize));
-    if (*gResult) return;
-    if (!FileHolds(position, levelSize)) {
-        *gResult = eofErr;
-        return;
-    }
-
-    // Not cleared: the read fills every byte or the open fails.
-    const std::unique_ptr<uint8_t[]> level(new uint8_t[levelSize]);
-    ReadBytes(static_cast<int32_t>(levelSize), level.get());
-    if (*gResult) return;
-    RefuseUnlessDecodable(blp::DecodeLevel0(header, blp::ParsePalette(paletteBytes), level.get(),
-                                            levelSize, gPixelBuffer));
-}
-
-// BLP1 bytes past the end of the file, or past what a seek reaches, are refused (eofErr)
-// before anything is allocated for them.
-void RequireInFile(uint64_t position, uint32_t size) {
-    if (*gResult) return;
-    if (position > uint64_t(std::numeric_limits<int32_t>::max()) ||
-        !FileHolds(int64_t(position), size))
-        *gResult = eofErr;
-}
-
-void RefuseUnlessBlp1Decodable(blp::Blp1Status status) {
-    if (!*gResult && status != blp::Blp1Status::Ok) *gResult = formatCannotRead;
+    Refuse(blp::DecodeLevel0(header, blp::ParsePalette(paletteBytes), level.get(), at.length,
+                             gPixelBuffer));
 }
 
 void ReadBlp1PaletteLevel0(const blp::Blp1Header& header) {
     uint8_t paletteBytes[blp::kPaletteSize] = {};
     ReadBytes(blp::kPaletteSize, paletteBytes);
-    const uint32_t levelSize = header.mipSizes[0];
-    RefuseUnlessBlp1Decodable(blp::CheckBlp1Level(header, header.width, header.height, levelSize));
-    const uint64_t position = blp::Blp1Level0Offset(header, 0);
-    RequireInFile(position, levelSize);
-    SeekTo(static_cast<int32_t>(position));
     if (*gResult) return;
-
-    const std::unique_ptr<uint8_t[]> level(new uint8_t[levelSize]);
-    ReadBytes(static_cast<int32_t>(levelSize), level.get());
+    const blp::LevelLocation at = blp::LocateBlp1Level0(header, 0, FileLength());
+    Refuse(at.status);
+    const std::unique_ptr<uint8_t[]> level = ReadLevel(at, blp::kBlp1PaletteLevel0Offset);
     if (*gResult) return;
-    RefuseUnlessBlp1Decodable(blp::DecodeBlp1PaletteLevel(header, blp::ParsePalette(paletteBytes),
-                                                          header.width, header.height, level.get(),
-                                                          levelSize, gPixelBuffer)
-                                  .status);
+    Refuse(blp::DecodeBlp1PaletteLevel(header, blp::ParsePalette(paletteBytes), header.width,
+                                       header.height, level.get(), at.length, gPixelBuffer)
+               .status);
 }
 
 // The shared JPEG header and level 0 are read into one buffer, the stream libjpeg decodes.
@@ -132,26 +105,19 @@ void ReadBlp1JpegLevel0(const blp::Blp1Header& header) {
     uint8_t lengthBytes[4] = {};
     ReadBytes(sizeof lengthBytes, lengthBytes);
     if (*gResult) return;
-    const uint32_t headerLength = uint32_t(lengthBytes[0]) | uint32_t(lengthBytes[1]) << 8 |
-                                  uint32_t(lengthBytes[2]) << 16 | uint32_t(lengthBytes[3]) << 24;
-    const uint32_t levelSize = header.mipSizes[0];
-    const uint64_t position = blp::Blp1Level0Offset(header, headerLength);
-    RequireInFile(blp::kBlp1JpegHeaderAt, headerLength);
-    RequireInFile(position, levelSize);
-    // One read carries at most 2 GiB - 1 bytes, and so does the joined stream.
-    if (uint64_t(headerLength) + levelSize > uint64_t(std::numeric_limits<int32_t>::max()))
-        *gResult = eofErr;
+    const uint32_t headerLength = blp::ParseBlp1JpegHeaderLength(lengthBytes);
+    const blp::LevelLocation at = blp::LocateBlp1Level0(header, headerLength, FileLength());
+    Refuse(at.status);
     if (*gResult) return;
 
-    const std::unique_ptr<uint8_t[]> stream(new uint8_t[size_t(headerLength) + levelSize]);
-    ReadBytes(static_cast<int32_t>(headerLength), stream.get());
-    SeekTo(static_cast<int32_t>(position));
-    ReadBytes(static_cast<int32_t>(levelSize), stream.get() + headerLength);
+    const std::unique_ptr<uint8_t[]> stream(new uint8_t[size_t(headerLength) + at.length]);
+    ReadBytes(int32_t(headerLength), stream.get());
+    SeekTo(int32_t(at.offset));
+    ReadBytes(int32_t(at.length), stream.get() + headerLength);
     if (*gResult) return;
-    RefuseUnlessBlp1Decodable(blp::DecodeBlp1JpegLevel(header, header.width, header.height,
-                                                       stream.get(), headerLength + levelSize,
-                                                       gPixelBuffer)
-                                  .status);
+    Refuse(blp::DecodeBlp1JpegLevel(header, header.width, header.height, stream.get(),
+                                    headerLength + at.length, gPixelBuffer)
+               .status);
 }
 
 // After the magic "BLP1": the rest of the header, then palette or JPEG content. Compression
@@ -161,8 +127,8 @@ void ReadAndDecodeBlp1Level0(uint8_t (&headerBytes)[blp::kBlp1HeaderSize],
     ReadBytes(blp::kBlp1HeaderSize - kMagicSize, headerBytes + kMagicSize);
     if (*gResult) return;
     header = blp::ParseBlp1Header(headerBytes);
-    RefuseUnlessBlp1Decodable(blp::CheckBlp1Level(header, header.width, header.height,
-                                                  std::numeric_limits<size_t>::max()));
+    Refuse(blp::CheckBlp1Level(header, header.width, header.height,
+                               std::numeric_limits<size_t>::max()));
     if (*gResult) return;
     if (header.compression == blp::kBlp1Palette)
         ReadBlp1PaletteLevel0(header);
@@ -196,7 +162,7 @@ void FilterFile() {
     ReadBytes(blp::kHeaderSize, header);
     if (*gResult) return;
     // BLP0 keeps its levels in separate files, which an open of one file cannot reach.
-    if (blp::GetBLPVersion(header) == 0 && !blp::IsBlp1Magic(header)) *gResult = formatCannotRead;
+    Refuse(blp::CheckMagic(header));
 }
 
 void ReadPrepare() {
@@ -211,6 +177,7 @@ void ReadStart() {
     SeekTo(0);
     ReadBytes(kMagicSize, headerBytes);
     if (*gResult) return;
+    Refuse(blp::CheckMagic(headerBytes));
 
     blp::BLPHeader header;
     blp::Blp1Header blp1;
@@ -219,8 +186,6 @@ void ReadStart() {
     if (isBlp1) {
         std::copy(headerBytes, headerBytes + kMagicSize, blp1Bytes);
         ReadAndDecodeBlp1Level0(blp1Bytes, blp1);
-    } else if (blp::GetBLPVersion(headerBytes) != 2) {
-        *gResult = formatCannotRead;
     } else {
         ReadAndDecodeLevel0(headerBytes, header);
     }

@@ -9,6 +9,7 @@
 #include "PluginGlobals.h"
 #include "RowBuffer.h"
 #include "SaveOptions.h"
+#include "StatusCodes.h"
 
 #include <algorithm>
 #include <limits>
@@ -28,8 +29,8 @@ constexpr size_t kLargestWrite = 65535;
 // the others, but a host may call WriteStart without it. The width must also keep
 // rowBytes within the host's 32-bit field.
 bool IsWritableSize(int32_t width, int32_t height) {
-    auto isPowerOfTwo = [](int32_t d) { return d > 0 && (d & (d - 1)) == 0; };
-    return isPowerOfTwo(width) && isPowerOfTwo(height) &&
+    return width > 0 && height > 0 && blp::IsPowerOfTwo(uint32_t(width)) &&
+           blp::IsPowerOfTwo(uint32_t(height)) &&
            width <= std::numeric_limits<int32_t>::max() / kPlanes;
 }
 
@@ -96,11 +97,10 @@ void WriteFile(const std::vector<uint8_t>& bytes) {
 
 void OptionsPrepare() {
     gFormatRecord->maxData = 0;
-    const Point16 size = gFormatRecord->imageSize;
-    auto isPowerOfTwo = [](int16_t d) { return (d & (d - 1)) == 0; };
+    const VPoint size = GetHostImageSize();
     // errReportString, or the host would show a generic failure instead of the message.
-    if (!isPowerOfTwo(size.h) || !isPowerOfTwo(size.v)) {
-        *gResult = errReportString;
+    if (!blp::IsPowerOfTwo(uint32_t(size.h)) || !blp::IsPowerOfTwo(uint32_t(size.v))) {
+        *gResult = HostCodeOf(blp::Status::NotPowerOfTwo);
         return;
     }
     if (PlanesToFetch() == 0) {
@@ -169,5 +169,7 @@ void WriteStart() {
     // code with an allocation failure.
     if (*gResult != noErr) return;
 
-    WriteFile(blp::EncodeImage(std::move(level0), choice).bytes);
+    const blp::EncodedImage image = blp::EncodeImage(std::move(level0), choice);
+    *gResult = HostCodeOf(image.status);
+    WriteFile(image.bytes);
 }

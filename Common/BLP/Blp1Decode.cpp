@@ -32,24 +32,24 @@ std::string SizeCause(uint32_t w, uint32_t h) {
            ", no decodable size (zero, negative as int32, or 2 GiB or more as RGBA)";
 }
 
-Blp1Outcome Fail(Blp1Status status, std::string cause) {
+Blp1Outcome Fail(Status status, std::string cause) {
     return Blp1Outcome{status, std::move(cause)};
 }
 
 Blp1Outcome Judge(const Blp1Header& header, uint32_t w, uint32_t h, size_t levelSize) {
     switch (CheckBlp1Level(header, w, h, levelSize)) {
-    case Blp1Status::Ok:
+    case Status::Ok:
         return {};
-    case Blp1Status::UnknownCompression:
-        return Fail(Blp1Status::UnknownCompression, "cannot be decoded: compression " +
-                                                        Num(header.compression) +
-                                                        " has no decoder (0 is JPEG, 1 palette)");
-    case Blp1Status::BadDimensions:
-        return Fail(Blp1Status::BadDimensions, SizeCause(w, h));
+    case Status::UnknownCompression:
+        return Fail(Status::UnknownCompression, "cannot be decoded: compression " +
+                                                    Num(header.compression) +
+                                                    " has no decoder (0 is JPEG, 1 palette)");
+    case Status::BadDimensions:
+        return Fail(Status::BadDimensions, SizeCause(w, h));
     default:
-        return Fail(Blp1Status::ShortLevel, "has " + Num(levelSize) +
-                                                " bytes; its palette content needs " +
-                                                Num(Blp1PaletteLevelBytes(header, w, h)));
+        return Fail(Status::LevelTooShort, "has " + Num(levelSize) +
+                                               " bytes; its palette content needs " +
+                                               Num(Blp1PaletteLevelBytes(header, w, h)));
     }
 }
 
@@ -136,31 +136,25 @@ bool RunDecoder(jpeg_decompress_struct& info, JpegErrors& errors, const uint8_t*
 
 uint64_t Blp1PaletteLevelBytes(const Blp1Header& header, uint32_t w, uint32_t h) {
     if (header.compression != kBlp1Palette) return 0;
-    return LevelBytesNeeded(AsBlp2Palette(header), w, h);
+    const BLPHeader blp2 = AsBlp2Palette(header);
+    return LevelLength(blp2.encoding, blp2.alphaDepth, blp2.alphaType, w, h);
 }
 
-Blp1Status CheckBlp1Level(const Blp1Header& header, uint32_t w, uint32_t h, size_t levelSize) {
+Status CheckBlp1Level(const Blp1Header& header, uint32_t w, uint32_t h, size_t levelSize) {
     if (header.compression != kBlp1Jpeg && header.compression != kBlp1Palette)
-        return Blp1Status::UnknownCompression;
+        return Status::UnknownCompression;
     // JPEG levels have no length rule: only the sides are tested.
     if (header.compression == kBlp1Jpeg) levelSize = std::numeric_limits<size_t>::max();
-    switch (CheckLevel(AsBlp2Palette(header), w, h, levelSize)) {
-    case DecodeStatus::BadDimensions:
-        return Blp1Status::BadDimensions;
-    case DecodeStatus::ShortLevel:
-        return Blp1Status::ShortLevel;
-    default:
-        return Blp1Status::Ok;
-    }
+    return CheckLevel(AsBlp2Palette(header), w, h, levelSize);
 }
 
 Blp1Outcome DecodeBlp1PaletteLevel(const Blp1Header& header, const Palette& palette, uint32_t w,
                                    uint32_t h, const uint8_t* level, size_t levelSize,
                                    std::vector<uint8_t>& out) {
     Blp1Outcome outcome = Judge(header, w, h, levelSize);
-    if (outcome.status != Blp1Status::Ok) return outcome;
+    if (outcome.status != Status::Ok) return outcome;
     if (header.compression != kBlp1Palette)
-        return Fail(Blp1Status::UnknownCompression, "is JPEG content, not palette indices");
+        return Fail(Status::UnknownCompression, "is JPEG content, not palette indices");
     DecodeLevel(AsBlp2Palette(header), palette, w, h, level, levelSize, out);
     return outcome;
 }
@@ -169,9 +163,9 @@ Blp1Outcome DecodeBlp1JpegLevel(const Blp1Header& header, uint32_t w, uint32_t h
                                 const uint8_t* stream, size_t streamSize,
                                 std::vector<uint8_t>& out) {
     Blp1Outcome outcome = Judge(header, w, h, streamSize);
-    if (outcome.status != Blp1Status::Ok) return outcome;
+    if (outcome.status != Status::Ok) return outcome;
     if (header.compression != kBlp1Jpeg)
-        return Fail(Blp1Status::UnknownCompression, "is palette content, not JPEG");
+        return Fail(Status::UnknownCompression, "is palette content, not JPEG");
 
     jpeg_decompress_struct info{};
     JpegErrors errors{};
@@ -189,7 +183,7 @@ Blp1Outcome DecodeBlp1JpegLevel(const Blp1Header& header, uint32_t w, uint32_t h
     if (!RunDecoder(info, errors, stream, streamSize, w, h, Blp1DecodedPlanes(header), out,
                     cause)) {
         std::vector<uint8_t>().swap(out);
-        return Fail(Blp1Status::BadJpeg, cause);
+        return Fail(Status::BadJpeg, cause);
     }
     return outcome;
 }

@@ -4,6 +4,7 @@
 // Out: interleaved RGB(A), Blp1DecodedPlanes planes.
 #include "Blp1Header.h"
 #include "Header.h"
+#include "Status.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,26 +13,20 @@
 
 namespace blp {
 
-enum class Blp1Status {
-    Ok,
-    UnknownCompression, // compression neither 0 (JPEG) nor 1 (palette)
-    BadDimensions,      // a side zero or negative as int32, or w x h x 4 above 0x7FFFFFFF
-    ShortLevel,         // palette content: fewer bytes than indices and alpha plane need
-    BadJpeg,            // the stream is corrupt, not 4 components, or not of the level's size
-};
-
 struct Blp1Outcome {
-    Blp1Status status = Blp1Status::Ok;
+    Status status = Status::Ok;
     std::string cause; // one line for the user when the status is not Ok
 };
 
 // Bytes a w x h palette level needs: the indices, and the alpha plane for alphaBits 1, 4 and 8
-// (other depths store no plane that could be read). 0 for JPEG content and refused sides.
+// (other depths store no plane that could be read), as LevelLength counts them. 0 for JPEG
+// content.
 uint64_t Blp1PaletteLevelBytes(const Blp1Header& header, uint32_t w, uint32_t h);
 
-// Compression, sides and, for palette content, the level's length. Allocates nothing; a JPEG
-// stream is judged only when decoded.
-Blp1Status CheckBlp1Level(const Blp1Header& header, uint32_t w, uint32_t h, size_t levelSize);
+// UnknownCompression (neither 0, JPEG, nor 1, palette), BadDimensions (a side zero or negative
+// as int32, or RGBA above 0x7FFFFFFF bytes) and, for palette content, LevelTooShort. Allocates
+// nothing; a JPEG stream is judged only when decoded (BadJpeg).
+Status CheckBlp1Level(const Blp1Header& header, uint32_t w, uint32_t h, size_t levelSize);
 
 // Decodes a w x h palette level (`palette`: 256 entries as in the file). The status and cause
 // of CheckBlp1Level on failure, with `out` untouched.

@@ -1,5 +1,7 @@
 #include "Blp1Header.h"
 
+#include "internal/Bytes.h"
+
 #include <algorithm>
 
 namespace blp {
@@ -17,14 +19,11 @@ static_assert(kMipSizesAt + 4 * kBlp1MaxLevels == kBlp1HeaderSize, "mipSizes end
 static_assert(kBlp1PaletteAt + 1024 == kBlp1PaletteLevel0Offset, "level 0 follows the palette");
 static_assert(kBlp1JpegHeaderLengthAt + 4 == kBlp1JpegHeaderAt, "the header follows its length");
 
-uint32_t GetU32(const uint8_t* at) {
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-}
-
 bool HasMagic(const uint8_t* bytes, char version) {
     return bytes[0] == 'B' && bytes[1] == 'L' && bytes[2] == 'P' && bytes[3] == version;
 }
+
+using internal::GetU32;
 
 } // namespace
 
@@ -42,6 +41,10 @@ Blp1Header ParseBlp1Header(const uint8_t in[kBlp1HeaderSize]) {
         header.mipSizes[k] = GetU32(in + kMipSizesAt + 4 * k);
     }
     return header;
+}
+
+uint32_t ParseBlp1JpegHeaderLength(const uint8_t in[4]) {
+    return GetU32(in);
 }
 
 bool IsBlp1Magic(const uint8_t* bytes) {

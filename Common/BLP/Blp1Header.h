@@ -32,6 +32,8 @@ struct Blp1Header {
 };
 
 Blp1Header ParseBlp1Header(const uint8_t in[kBlp1HeaderSize]);
+// The length stored at kBlp1JpegHeaderLengthAt.
+uint32_t ParseBlp1JpegHeaderLength(const uint8_t in[4]);
 
 // Whether the four bytes are "BLP1", or "BLP0" (levels kept in separate files, never read).
 bool IsBlp1Magic(const uint8_t* bytes);

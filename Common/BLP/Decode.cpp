@@ -1,13 +1,11 @@
 #include "Decode.h"
 
+#include "internal/Squish.h"
+
 #include <squish.h>
 
 namespace blp {
 namespace {
-
-// Refusing images whose RGBA form exceeds 2^31 - 1 bytes keeps every later size within int
-// (squish takes int sizes) and keeps hostile headers from asking for huge buffers.
-constexpr uint64_t kMaxRgbaBytes = 0x7FFFFFFF;
 
 // Sides that are negative as int32 are 2^31 or more and so fail the size test too.
 bool DimensionsAccepted(uint32_t w, uint32_t h) {
@@ -53,8 +51,9 @@ void DecodeDxtLevel(const BLPHeader& header, uint32_t w, uint32_t h, size_t n, c
     // squish always writes RGBA; without alpha the fourth bytes are dropped in place, front
     // to back, which never overwrites a byte still to be read.
     out.resize(n * 4);
-    squish::DecompressImage(out.data(), static_cast<int>(w), static_cast<int>(h), level,
-                            DxtFlagsFor(header.alphaDepth, header.alphaType));
+    squish::DecompressImage(
+        out.data(), static_cast<int>(w), static_cast<int>(h), level,
+        internal::SquishFlags(DxtFormatFor(header.alphaDepth, header.alphaType)));
     if (planes == 4) return;
     for (size_t i = 0; i < n; ++i) {
         out[3 * i] = out[4 * i];
@@ -90,30 +89,24 @@ int DecodedPlanes(const BLPHeader& header) {
     return header.alphaDepth >= 1 && header.alphaDepth <= 127 ? 4 : 3;
 }
 
-uint64_t LevelBytesNeeded(const BLPHeader& header, uint32_t w, uint32_t h) {
-    if (!DimensionsAccepted(w, h)) return 0;
-    // A decodable level is exactly as long as the writer lays it out.
-    return LevelLength(header.encoding, header.alphaDepth, header.alphaType, w, h);
-}
-
-DecodeStatus CheckLevel(const BLPHeader& header, uint32_t w, uint32_t h, size_t levelSize) {
-    if (!DimensionsAccepted(w, h)) return DecodeStatus::BadDimensions;
+Status CheckLevel(const BLPHeader& header, uint32_t w, uint32_t h, size_t levelSize) {
+    if (!DimensionsAccepted(w, h)) return Status::BadDimensions;
     if (levelSize < LevelLength(header.encoding, header.alphaDepth, header.alphaType, w, h))
-        return DecodeStatus::ShortLevel;
-    return DecodeStatus::Ok;
+        return Status::LevelTooShort;
+    return Status::Ok;
 }
 
-DecodeStatus DecodeLevel(const BLPHeader& header, const Palette& palette, uint32_t w, uint32_t h,
-                         const uint8_t* level, size_t levelSize, std::vector<uint8_t>& out) {
-    const DecodeStatus status = CheckLevel(header, w, h, levelSize);
-    if (status != DecodeStatus::Ok) return status;
+Status DecodeLevel(const BLPHeader& header, const Palette& palette, uint32_t w, uint32_t h,
+                   const uint8_t* level, size_t levelSize, std::vector<uint8_t>& out) {
+    const Status status = CheckLevel(header, w, h, levelSize);
+    if (status != Status::Ok) return status;
 
     const size_t n = static_cast<size_t>(w) * h;
     const int planes = DecodedPlanes(header);
     // An unknown encoding, or DXT without a block format, has no bytes to decode.
-    if (LevelBytesNeeded(header, w, h) == 0) {
+    if (LevelLength(header.encoding, header.alphaDepth, header.alphaType, w, h) == 0) {
         out.assign(n * planes, 0);
-        return DecodeStatus::Ok;
+        return Status::Ok;
     }
     // Every byte is written below; a buffer reused at the same size is not cleared first.
     switch (header.encoding) {
@@ -129,19 +122,15 @@ DecodeStatus DecodeLevel(const BLPHeader& header, const Palette& palette, uint32
         DecodeBgraLevel(n, level, planes, out.data());
         break;
     }
-    return DecodeStatus::Ok;
+    return Status::Ok;
 }
 
-uint64_t Level0BytesNeeded(const BLPHeader& header) {
-    return LevelBytesNeeded(header, header.width, header.height);
-}
-
-DecodeStatus CheckLevel0(const BLPHeader& header, size_t levelSize) {
+Status CheckLevel0(const BLPHeader& header, size_t levelSize) {
     return CheckLevel(header, header.width, header.height, levelSize);
 }
 
-DecodeStatus DecodeLevel0(const BLPHeader& header, const Palette& palette, const uint8_t* level,
-                          size_t levelSize, std::vector<uint8_t>& out) {
+Status DecodeLevel0(const BLPHeader& header, const Palette& palette, const uint8_t* level,
+                    size_t levelSize, std::vector<uint8_t>& out) {
     return DecodeLevel(header, palette, header.width, header.height, level, levelSize, out);
 }
 

@@ -1,12 +1,13 @@
 #include "internal/DxtBands.h"
 
+#include "internal/Squish.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <limits>
-#include <squish.h>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -21,22 +22,23 @@ namespace {
 // Smaller levels are done sooner on one thread than another could be started for them.
 constexpr size_t kPixelsPerWorker = size_t(128) * 1024;
 
-size_t BlockRowBytes(int32_t width, int flags) {
-    const size_t blockBytes = (flags & squish::kDxt1) != 0 ? 8 : 16;
+size_t BlockRowBytes(int32_t width, DxtFormat format) {
+    const size_t blockBytes = format == DxtFormat::Dxt1 ? 8 : 16;
     return (size_t(width) + 3) / 4 * blockBytes;
 }
 
 // One block row of the level: its pixel rows are contiguous, and the last block row may be
 // partial, which libsquish masks as it does for the whole level.
-void CompressBlockRow(const LevelImage& level, int flags, uint8_t* blocks, int32_t blockRow) {
+void CompressBlockRow(const LevelImage& level, DxtFormat format, uint8_t* blocks,
+                      int32_t blockRow) {
     const int32_t firstRow = blockRow * 4;
     // libsquish 1.15 weighs the colour channels uniformly when given no metric; its documented
     // perceptual weights are passed so that the cluster fit judges colour as the eye does.
     float perceptual[3] = {0.2126f, 0.7152f, 0.0722f};
     squish::CompressImage(level.pixels.data() + size_t(firstRow) * size_t(level.width) * 4,
                           level.width, std::min(4, level.height - firstRow),
-                          blocks + size_t(blockRow) * BlockRowBytes(level.width, flags), flags,
-                          perceptual);
+                          blocks + size_t(blockRow) * BlockRowBytes(level.width, format),
+                          SquishFlags(format), perceptual);
 }
 
 // Joins every started worker on the way out, exceptions included: destroying a joinable
@@ -52,29 +54,30 @@ struct JoinAll {
 // Takes block rows one at a time from `next` until none is left. Rows cost unevenly (a flat sky
 // compresses faster than foliage) and a core may be busy with other work, so fixed halves of a
 // photograph would leave one worker waiting on the other; taking rows in turn keeps both busy.
-void CompressRowsInTurn(const LevelImage& level, int flags, uint8_t* blocks,
+void CompressRowsInTurn(const LevelImage& level, DxtFormat format, uint8_t* blocks,
                         std::atomic<int32_t>& next) {
     const int32_t blockRows = (level.height + 3) / 4;
     for (int32_t row = next++; row < blockRows; row = next++)
-        CompressBlockRow(level, flags, blocks, row);
+        CompressBlockRow(level, format, blocks, row);
 }
 
 // The calling thread and workers - 1 threads; when a thread cannot be started, those already
 // running and the calling thread take its rows. Returns once every thread is joined.
-void CompressOnWorkers(const LevelImage& level, int flags, uint8_t* blocks, unsigned workers) {
+void CompressOnWorkers(const LevelImage& level, DxtFormat format, uint8_t* blocks,
+                       unsigned workers) {
     std::atomic<int32_t> next{0};
     std::vector<std::thread> threads;
     threads.reserve(workers - 1);
     JoinAll joinAll{threads};
     for (unsigned i = 1; i < workers; ++i) {
         try {
-            threads.emplace_back(CompressRowsInTurn, std::cref(level), flags, blocks,
+            threads.emplace_back(CompressRowsInTurn, std::cref(level), format, blocks,
                                  std::ref(next));
         } catch (const std::exception&) {
             break;
         }
     }
-    CompressRowsInTurn(level, flags, blocks, next);
+    CompressRowsInTurn(level, format, blocks, next);
 }
 
 } // namespace
@@ -85,14 +88,15 @@ unsigned DxtWorkersFor(int32_t width, int32_t height) {
     return unsigned(std::min<size_t>(cores, bySize));
 }
 
-void CompressDxtBands(const LevelImage& level, int flags, unsigned workers, uint8_t* blocks) {
+void CompressDxtBands(const LevelImage& level, DxtFormat format, unsigned workers,
+                      uint8_t* blocks) {
     // libsquish addresses pixels and blocks with int arithmetic.
     if (level.pixels.size() > size_t(std::numeric_limits<int>::max())) {
         throw std::length_error("EncodeDxtLevel: level too large for the DXT compressor");
     }
     const int32_t blockRows = (level.height + 3) / 4;
     if (blockRows == 0 || level.width == 0) return;
-    CompressOnWorkers(level, flags, blocks,
+    CompressOnWorkers(level, format, blocks,
                       unsigned(std::min<int64_t>(std::max(1u, workers), blockRows)));
 }
 

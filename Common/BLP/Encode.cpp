@@ -1,13 +1,14 @@
 #include "Encode.h"
 
+#include "Decode.h"
 #include "LevelEncoders.h"
 #include "Palette.h"
+#include "internal/Encode.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <stdexcept>
 #include <utility>
 
 namespace blp {
@@ -20,8 +21,8 @@ uint8_t AlphaDepthFor(int32_t alphaSetting) {
 }
 
 // The level table from the sizes the choice gives each level, before anything is encoded.
-// Offsets and sizes are 32-bit fields; refuse a file that cannot fit them.
-void FillLevelTablesFor(BLPHeader& header) {
+// Offsets and sizes are 32-bit fields: false when the file cannot fit them.
+bool FillLevelTablesFor(BLPHeader& header) {
     const size_t count = MipLevelCount(int32_t(header.width), int32_t(header.height));
     uint32_t sizes[kMaxLevels] = {};
     uint64_t end = kLevel0Offset;
@@ -30,20 +31,34 @@ void FillLevelTablesFor(BLPHeader& header) {
             LevelLength(header.encoding, header.alphaDepth, header.alphaType,
                         std::max(1u, header.width >> k), std::max(1u, header.height >> k));
         end += size;
-        if (end > std::numeric_limits<uint32_t>::max()) {
-            throw std::length_error("EncodeImage: the levels do not fit a BLP2 file");
-        }
+        if (end > std::numeric_limits<uint32_t>::max()) return false;
         sizes[k] = uint32_t(size);
     }
     FillLevelTables(header, sizes, count);
+    return true;
+}
+
+Status CheckLevel0Input(const LevelImage& level0, const SaveChoice& choice) {
+    if (choice.encoding < 1 || choice.encoding > 3) return Status::BadChoice;
+    if (level0.width < 1 || level0.height < 1 ||
+        level0.pixels.size() != size_t(level0.width) * size_t(level0.height) * 4)
+        return Status::BadDimensions;
+    // A file the reader would refuse is not written; the encoders address levels with int.
+    if (level0.pixels.size() > kMaxRgbaBytes) return Status::FileTooLarge;
+    return Status::Ok;
+}
+
+EncodedImage Refused(Status status) {
+    EncodedImage image;
+    image.status = status;
+    return image;
 }
 
 } // namespace
 
 SaveChoice ChooseEncoding(int32_t compressionKind, int32_t alphaSetting) {
-    if (compressionKind < 0 || compressionKind > 3 || alphaSetting < 0 || alphaSetting > 3) {
-        throw std::invalid_argument("ChooseEncoding: compression kind and alpha setting are 0..3");
-    }
+    if (compressionKind < 0 || compressionKind > 3 || alphaSetting < 0 || alphaSetting > 3)
+        return {0, 0, 0};
     const uint8_t depth = AlphaDepthFor(alphaSetting);
     switch (compressionKind) {
     case 0:
@@ -58,13 +73,15 @@ SaveChoice ChooseEncoding(int32_t compressionKind, int32_t alphaSetting) {
 }
 
 EncodedImage EncodeImage(LevelImage level0, const SaveChoice& choice) {
-    if (choice.encoding < 1 || choice.encoding > 3) {
-        throw std::invalid_argument("EncodeImage: encoding must be 1, 2 or 3");
-    }
-    if (level0.width < 1 || level0.height < 1 ||
-        level0.pixels.size() != size_t(level0.width) * size_t(level0.height) * 4) {
-        throw std::invalid_argument("EncodeImage: level 0 needs width x height RGBA pixels");
-    }
+    if (level0.width > 0 && level0.height > 0 &&
+        (!IsPowerOfTwo(uint32_t(level0.width)) || !IsPowerOfTwo(uint32_t(level0.height))))
+        return Refused(Status::NotPowerOfTwo);
+    return internal::EncodeAnySides(std::move(level0), choice);
+}
+
+EncodedImage internal::EncodeAnySides(LevelImage level0, const SaveChoice& choice) {
+    const Status input = CheckLevel0Input(level0, choice);
+    if (input != Status::Ok) return Refused(input);
     EncodedImage image;
     BLPHeader& header = image.header;
     header.magic = {'B', 'L', 'P', '2'};
@@ -75,7 +92,7 @@ EncodedImage EncodeImage(LevelImage level0, const SaveChoice& choice) {
     header.hasMips = 1;
     header.width = uint32_t(level0.width);
     header.height = uint32_t(level0.height);
-    FillLevelTablesFor(header);
+    if (!FillLevelTablesFor(header)) return Refused(Status::FileTooLarge);
 
     // The median cut's copy of the colours is gone before the file is allocated: the two never
     // take memory at the same time.

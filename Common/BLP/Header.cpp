@@ -1,7 +1,8 @@
 #include "Header.h"
 
+#include "internal/Bytes.h"
+
 #include <algorithm>
-#include <squish.h>
 
 namespace blp {
 namespace {
@@ -22,17 +23,8 @@ static_assert(kMipSizesAt + 4 * kMaxLevels == kHeaderSize, "mipSizes end the hea
 static_assert(kPaletteEntries * 4 == kPaletteSize, "a palette entry is 4 bytes");
 static_assert(kHeaderSize + kPaletteSize == kLevel0Offset, "level 0 follows the palette block");
 
-void PutU32(uint8_t* at, uint32_t value) {
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-    at[2] = static_cast<uint8_t>(value >> 16);
-    at[3] = static_cast<uint8_t>(value >> 24);
-}
-
-uint32_t GetU32(const uint8_t* at) {
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-}
+using internal::GetU32;
+using internal::PutU32;
 
 } // namespace
 
@@ -92,18 +84,22 @@ int32_t GetBLPVersion(const uint8_t* bytes) {
     return 2;
 }
 
-int DxtFlagsFor(uint8_t alphaDepth, uint8_t alphaType) {
+DxtFormat DxtFormatFor(uint8_t alphaDepth, uint8_t alphaType) {
     switch (alphaDepth) {
     case 0:
     case 1:
-        return squish::kDxt1;
+        return DxtFormat::Dxt1;
     case 4:
-        return squish::kDxt3;
+        return DxtFormat::Dxt3;
     case 8:
-        return alphaType == 7 ? squish::kDxt5 : squish::kDxt3;
+        return alphaType == 7 ? DxtFormat::Dxt5 : DxtFormat::Dxt3;
     default:
-        return 0;
+        return DxtFormat::None;
     }
+}
+
+bool IsPowerOfTwo(uint32_t side) {
+    return side != 0 && (side & (side - 1)) == 0;
 }
 
 uint64_t LevelLength(uint8_t encoding, uint8_t alphaDepth, uint8_t alphaType, uint32_t w,
@@ -123,11 +119,11 @@ uint64_t LevelLength(uint8_t encoding, uint8_t alphaDepth, uint8_t alphaType, ui
         }
     }
     case 2: {
-        const int flags = DxtFlagsFor(alphaDepth, alphaType);
-        if (flags == 0) return 0;
+        const DxtFormat format = DxtFormatFor(alphaDepth, alphaType);
+        if (format == DxtFormat::None) return 0;
         const uint64_t blocks =
             (static_cast<uint64_t>(w) + 3) / 4 * ((static_cast<uint64_t>(h) + 3) / 4);
-        return blocks * (flags == squish::kDxt1 ? 8 : 16);
+        return blocks * (format == DxtFormat::Dxt1 ? 8 : 16);
     }
     case 3:
         return 4 * n;

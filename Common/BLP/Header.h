@@ -45,9 +45,14 @@ Palette ParsePalette(const uint8_t in[kPaletteSize]);
 // 2 when the four bytes are "BLP2", else 0.
 int32_t GetBLPVersion(const uint8_t* bytes);
 
-// DXT block format selected by alphaDepth / alphaType (squish flags kDxt1/kDxt3/kDxt5),
-// or 0 when the combination has no DXT format.
-int DxtFlagsFor(uint8_t alphaDepth, uint8_t alphaType);
+enum class DxtFormat { None, Dxt1, Dxt3, Dxt5 };
+
+// The DXT block format alphaDepth / alphaType select: depths 0 and 1 DXT1, 4 DXT3, 8 DXT5 with
+// alphaType 7 and DXT3 otherwise; None for any other depth.
+DxtFormat DxtFormatFor(uint8_t alphaDepth, uint8_t alphaType);
+
+// Sides a file's level table can describe: they halve evenly down to 1. Zero is not one.
+bool IsPowerOfTwo(uint32_t side);
 
 // Length in bytes of one w x h level of the given encoding, as the writer lays it out
 // (64-bit: exact for any image below 2^62 pixels). Encoding 1 with an alphaDepth other than

@@ -51,8 +51,8 @@ void EncodePaletteLevel(const LevelImage& level, PaletteMapper& mapper, int dept
     PackAlpha(level.pixels.data() + 3, 4, pixelCount, depth, out + pixelCount);
 }
 
-void CompressDxtBlocks(const LevelImage& level, int flags, uint8_t* out) {
-    internal::CompressDxtBands(level, flags, internal::DxtWorkersFor(level.width, level.height),
+void CompressDxtBlocks(const LevelImage& level, DxtFormat format, uint8_t* out) {
+    internal::CompressDxtBands(level, format, internal::DxtWorkersFor(level.width, level.height),
                                out);
 }
 
@@ -61,7 +61,7 @@ void EncodeDxtLevel(LevelImage& level, int depth, uint8_t alphaType, uint8_t* ou
         for (size_t i = 0; i < PixelCount(level); ++i)
             level.pixels[i * 4 + 3] = 255;
     }
-    CompressDxtBlocks(level, DxtFlagsFor(static_cast<uint8_t>(depth), alphaType), out);
+    CompressDxtBlocks(level, DxtFormatFor(static_cast<uint8_t>(depth), alphaType), out);
 }
 
 void EncodeBgraLevel(const LevelImage& level, int depth, uint8_t* out) {

@@ -17,9 +17,9 @@ void EncodePaletteLevel(const LevelImage& level, PaletteMapper& mapper, int dept
 // throw std::length_error: libsquish addresses them with int.
 void EncodeDxtLevel(LevelImage& level, int depth, uint8_t alphaType, uint8_t* out);
 void EncodeBgraLevel(const LevelImage& level, int depth, uint8_t* out);
-// libsquish's blocks for one level with these format flags and the writer's colour metric, as
-// they are (EncodeDxtLevel adds the choice of flags and the opaque alpha). Compressed on up to
+// libsquish's blocks for one level in this format with the writer's colour metric, as
+// they are (EncodeDxtLevel adds the choice of format and the opaque alpha). Compressed on up to
 // one thread per core, all joined before it returns; the bytes do not depend on their number.
-void CompressDxtBlocks(const LevelImage& level, int flags, uint8_t* out);
+void CompressDxtBlocks(const LevelImage& level, DxtFormat format, uint8_t* out);
 
 } // namespace blp

@@ -1,4 +1,4 @@
-#include "MedianCut.h"
+#include "internal/MedianCut.h"
 
 #include <algorithm>
 

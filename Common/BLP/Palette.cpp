@@ -1,6 +1,7 @@
 #include "Palette.h"
 
-#include "MedianCut.h"
+#include "internal/MedianCut.h"
+#include "internal/PaletteReference.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -180,7 +181,8 @@ void PaletteMapper::Map(const LevelImage& level, uint8_t* indices) {
     }
 }
 
-std::vector<uint8_t> MapToPaletteExhaustive(const LevelImage& level, const Palette& palette) {
+std::vector<uint8_t> internal::MapToPaletteExhaustive(const LevelImage& level,
+                                                      const Palette& palette) {
     const size_t pixelCount = size_t(level.width) * size_t(level.height);
     std::vector<uint8_t> indices(pixelCount);
     for (size_t i = 0; i < pixelCount; ++i) {

@@ -30,7 +30,4 @@ class PaletteMapper {
     std::unique_ptr<Tables> tables_;
 };
 
-// The literal 256-way search, kept as the reference the fast path must equal.
-std::vector<uint8_t> MapToPaletteExhaustive(const LevelImage& level, const Palette& palette);
-
 } // namespace blp

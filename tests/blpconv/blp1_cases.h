@@ -55,7 +55,7 @@ inline Blp1File PaletteChain(uint32_t w, uint32_t h, uint32_t alphaBits, size_t 
 }
 
 inline std::vector<ReaderCase> Blp1ReaderCases() {
-    using blpconv::ReaderStep;
+    using blp::Status;
     using blptest::BuildBlp1;
     const Blp1File palette = PaletteChain(8, 4, 8, 4);
     const Blp1File jpeg = JpegChain(16, 16, 8);
@@ -74,28 +74,27 @@ inline std::vector<ReaderCase> Blp1ReaderCases() {
         };
     };
     return {
-        {"BLP1 palette", BuildBlp1(palette), ReaderStep::Decoded, 0,
+        {"BLP1 palette", BuildBlp1(palette), Status::Ok, 0,
          "palette indices with a 8-bit alpha plane, RGBA"},
         {"BLP1 palette, alphaBits 9", edit(palette, [](Blp1File& f) { f.alphaBits = 9; }),
-         ReaderStep::Decoded, 0, "alphaBits 9 has no known alpha plane, so colours only, RGB"},
-        {"BLP1 JPEG", BuildBlp1(jpeg), ReaderStep::Decoded, 0,
+         Status::Ok, 0, "alphaBits 9 has no known alpha plane, so colours only, RGB"},
+        {"BLP1 JPEG", BuildBlp1(jpeg), Status::Ok, 0,
          "JPEG, four components as blue, green, red, alpha, RGBA"},
-        {"BLP1 JPEG, alphaBits 0", BuildBlp1(JpegChain(8, 8, 0)), ReaderStep::Decoded, 0,
+        {"BLP1 JPEG, alphaBits 0", BuildBlp1(JpegChain(8, 8, 0)), Status::Ok, 0,
          "alpha is dropped, RGB"},
-        {"BLP1 JPEG, alphaBits 9", BuildBlp1(JpegChain(4, 8, 9)), ReaderStep::Decoded, 0,
-         "alpha, RGBA"},
+        {"BLP1 JPEG, alphaBits 9", BuildBlp1(JpegChain(4, 8, 9)), Status::Ok, 0, "alpha, RGBA"},
         {"BLP1 JPEG, offset inside the header", edit(jpeg, claim(100, jpeg.levels[0].size())),
-         ReaderStep::Decoded, 0, "JPEG"},
-        {"BLP1 shorter than 148", cut(palette, 100), ReaderStep::Header, -19, "needs 148"},
-        {"BLP1 header cut", cut(palette, 150), ReaderStep::Header, -19,
+         Status::Ok, 0, "JPEG"},
+        {"BLP1 shorter than 148", cut(palette, 100), Status::ShortHeader, -19, "needs 148"},
+        {"BLP1 header cut", cut(palette, 150), Status::ShortHeader, -19,
          "the BLP1 header needs 156"},
         {"BLP1 compression 5", edit(palette, [](Blp1File& f) { f.compression = 5; }),
-         ReaderStep::Content, -30501, "compression 5 has no decoder"},
-        {"BLP1 zero width", edit(jpeg, [](Blp1File& f) { f.width = 0; }), ReaderStep::Size, -30501,
-         "0 x 16"},
-        {"BLP1 cut in the palette", cut(palette, 1000), ReaderStep::Palette, -19,
+         Status::UnknownCompression, -30501, "compression 5 has no decoder"},
+        {"BLP1 zero width", edit(jpeg, [](Blp1File& f) { f.width = 0; }), Status::BadDimensions,
+         -30501, "0 x 16"},
+        {"BLP1 cut in the palette", cut(palette, 1000), Status::ShortPalette, -19,
          "palette block (1000 of 1180"},
-        {"BLP1 cut before the JPEG header length", cut(jpeg, 158), ReaderStep::JpegHeader, -19,
+        {"BLP1 cut before the JPEG header length", cut(jpeg, 158), Status::ShortJpegHeader, -19,
          "158 of 160"},
         {"BLP1 JPEG header past the end",
          edit(jpeg,
@@ -103,18 +102,18 @@ inline std::vector<ReaderCase> Blp1ReaderCases() {
                   f.lieAboutJpegHeaderLength = true;
                   f.jpegHeaderLength = 0x10000;
               }),
-         ReaderStep::JpegHeader, -39, "the JPEG header claims 65536 bytes at offset 160"},
-        {"BLP1 palette level short", edit(palette, claim(1180, 63)), ReaderStep::Level0Length,
-         -30501, "level 0 has 63 bytes; its palette content needs 64"},
+         Status::JpegHeaderPastEnd, -39, "the JPEG header claims 65536 bytes at offset 160"},
+        {"BLP1 palette level short", edit(palette, claim(1180, 63)), Status::LevelTooShort, -30501,
+         "level 0 has 63 bytes; its palette content needs 64"},
         {"BLP1 palette level past the end", edit(palette, claim(1180, 1 << 20)),
-         ReaderStep::Level0Bounds, -39, "level 0 claims 1048576 bytes at offset 1180"},
-        {"BLP1 JPEG level at 2 GiB", edit(jpeg, claim(0x80000000u, 10)), ReaderStep::Level0Bounds,
-         -39, "at offset 2147483648"},
+         Status::LevelPastEnd, -39, "level 0 claims 1048576 bytes at offset 1180"},
+        {"BLP1 JPEG level at 2 GiB", edit(jpeg, claim(0x80000000u, 10)), Status::LevelPastEnd, -39,
+         "at offset 2147483648"},
         {"BLP1 JPEG level cut short",
          edit(jpeg, [](Blp1File& f) { f.levels[0].resize(f.levels[0].size() / 2); }),
-         ReaderStep::Level0Decode, -30501, "level 0 is a corrupt JPEG"},
-        {"BLP1 JPEG of other sides", edit(jpeg, [](Blp1File& f) { f.width = 32; }),
-         ReaderStep::Level0Decode, -30501, "level 0 is a JPEG of 16 x 16, not 32 x 16"},
+         Status::BadJpeg, -30501, "level 0 is a corrupt JPEG"},
+        {"BLP1 JPEG of other sides", edit(jpeg, [](Blp1File& f) { f.width = 32; }), Status::BadJpeg,
+         -30501, "level 0 is a JPEG of 16 x 16, not 32 x 16"},
     };
 }
 

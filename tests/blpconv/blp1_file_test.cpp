@@ -9,7 +9,6 @@
 namespace {
 
 using blpconv::BlpReport;
-using blpconv::ReaderStep;
 using blptest::Blp1File;
 using blptest::BuildBlp1;
 using namespace blpconvtest;
@@ -18,15 +17,8 @@ BlpReport Inspect(const std::vector<uint8_t>& bytes) {
     return blpconv::InspectBlp(bytes.data(), bytes.size());
 }
 
-TEST(BlpconvBlp1, VerdictNamesTheStepTheCodeAndTheCause) {
-    for (const ReaderCase& c : Blp1ReaderCases()) {
-        SCOPED_TRACE(c.name);
-        const BlpReport report = Inspect(c.bytes);
-        EXPECT_EQ(report.reader.step, c.step);
-        EXPECT_EQ(report.reader.decodes, c.step == ReaderStep::Decoded);
-        EXPECT_EQ(report.reader.code, c.code);
-        EXPECT_NE(report.reader.reason.find(c.reason), std::string::npos) << report.reader.reason;
-    }
+TEST(BlpconvBlp1, VerdictNamesTheStatusTheCodeAndTheCause) {
+    ExpectVerdicts(Blp1ReaderCases());
 }
 
 TEST(BlpconvBlp1, InfoNamesTheContentAndPrintsTheHeaderFields) {

@@ -3,6 +3,8 @@
 #include "BlpBuilder.h"
 #include "blp_file.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -28,13 +30,13 @@ inline BlpFile BgraFile(uint32_t width, uint32_t height, size_t levelCount) {
 struct ReaderCase {
     const char* name;
     std::vector<uint8_t> bytes;
-    blpconv::ReaderStep step; // where the reader stops (Decoded: it does not)
+    blp::Status status; // the reader's verdict (Ok: it decodes)
     int code;
     const char* reason; // part of the reason or decode description
 };
 
 inline std::vector<ReaderCase> ReaderCases() {
-    using blpconv::ReaderStep;
+    using blp::Status;
     BlpFile sound = BgraFile(8, 4, 4);
     BlpFile badMagic = sound;
     badMagic.header.magic = {'B', 'L', 'P', '3'};
@@ -75,30 +77,43 @@ inline std::vector<ReaderCase> ReaderCases() {
     shortAndPastEnd.header.mipSizes[0] = 0;
 
     return {
-        {"writer layout", BuildBlp(sound), ReaderStep::Decoded, 0, "BGRA, RGBA"},
-        {"shorter than a header", std::vector<uint8_t>(100, 0), ReaderStep::Header, -19,
+        {"writer layout", BuildBlp(sound), Status::Ok, 0, "BGRA, RGBA"},
+        {"shorter than a header", std::vector<uint8_t>(100, 0), Status::ShortHeader, -19,
          "needs 148"},
-        {"wrong magic", BuildBlp(badMagic), ReaderStep::Magic, -30501, "\"BLP3\""},
-        {"BLP0", BuildBlp(blp0), ReaderStep::Magic, -30501, "separate files"},
-        {"cut in the palette", BuildBlp(inPalette), ReaderStep::Palette, -19, "palette block"},
-        {"zero width", BuildBlp(zeroWidth), ReaderStep::Size, -30501, "0 x 4"},
-        {"negative height", BuildBlp(negativeHeight), ReaderStep::Size, -30501, "8 x 2147483648"},
-        {"2 GiB as RGBA", BuildBlp(huge), ReaderStep::Size, -30501, "32768 x 16384"},
-        {"cut in level 0", BuildBlp(cutLevel), ReaderStep::Level0Bounds, -39,
+        {"wrong magic", BuildBlp(badMagic), Status::BadMagic, -30501, "\"BLP3\""},
+        {"BLP0", BuildBlp(blp0), Status::BadMagic, -30501, "separate files"},
+        {"cut in the palette", BuildBlp(inPalette), Status::ShortPalette, -19, "palette block"},
+        {"zero width", BuildBlp(zeroWidth), Status::BadDimensions, -30501, "0 x 4"},
+        {"negative height", BuildBlp(negativeHeight), Status::BadDimensions, -30501,
+         "8 x 2147483648"},
+        {"2 GiB as RGBA", BuildBlp(huge), Status::BadDimensions, -30501, "32768 x 16384"},
+        {"cut in level 0", BuildBlp(cutLevel), Status::LevelPastEnd, -39,
          "claims 128 bytes at offset 1172; the file holds 100"},
-        {"level 0 too short", BuildBlp(shortLevel), ReaderStep::Level0Length, -30501,
+        {"level 0 too short", BuildBlp(shortLevel), Status::LevelTooShort, -30501,
          "has 127 bytes; its encoding needs 128"},
-        {"level 0 at 148", BuildBlp(noPaletteBlock), ReaderStep::Decoded, 0, "DXT5, RGBA"},
-        {"no palette block, small", BuildBlp(smallNoPalette), ReaderStep::Palette, -19,
+        {"level 0 at 148", BuildBlp(noPaletteBlock), Status::Ok, 0, "DXT5, RGBA"},
+        {"no palette block, small", BuildBlp(smallNoPalette), Status::ShortPalette, -19,
          "palette block"},
-        {"offset inside the header", BuildBlp(offsetInHeader), ReaderStep::Decoded, 0, "BGRA"},
-        {"unknown encoding", BuildBlp(unknownEncoding), ReaderStep::Decoded, 0, "no decoder"},
-        {"level 0 beyond a seek", BuildBlp(beyondSeek), ReaderStep::Seek, -20,
+        {"offset inside the header", BuildBlp(offsetInHeader), Status::Ok, 0, "BGRA"},
+        {"unknown encoding", BuildBlp(unknownEncoding), Status::Ok, 0, "no decoder"},
+        {"level 0 beyond a seek", BuildBlp(beyondSeek), Status::OffsetOutOfRange, -20,
          "beyond what a seek can reach"},
         // Too short is told before past the end, as the reader checks the header first.
-        {"level 0 short and past the end", BuildBlp(shortAndPastEnd), ReaderStep::Level0Length,
-         -30501, "has 0 bytes"},
+        {"level 0 short and past the end", BuildBlp(shortAndPastEnd), Status::LevelTooShort, -30501,
+         "has 0 bytes"},
     };
+}
+
+// Each case's verdict from `info`: the status, whether it decodes, the host code and the reason.
+inline void ExpectVerdicts(const std::vector<ReaderCase>& cases) {
+    for (const ReaderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const blpconv::BlpReport report = blpconv::InspectBlp(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(report.reader.status, c.status);
+        EXPECT_EQ(report.reader.decodes, c.status == blp::Status::Ok);
+        EXPECT_EQ(report.reader.code, c.code);
+        EXPECT_NE(report.reader.reason.find(c.reason), std::string::npos) << report.reader.reason;
+    }
 }
 
 } // namespace blpconvtest

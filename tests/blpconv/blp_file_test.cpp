@@ -11,7 +11,6 @@
 namespace {
 
 using blpconv::BlpReport;
-using blpconv::ReaderStep;
 using blpconvtest::BgraFile;
 using blptest::BlpFile;
 using blptest::BuildBlp;
@@ -27,15 +26,8 @@ bool Mentions(const std::vector<std::string>& lines, const std::string& text) {
     return false;
 }
 
-TEST(BlpconvVerdict, NamesTheStepTheCodeAndTheCause) {
-    for (const blpconvtest::ReaderCase& c : blpconvtest::ReaderCases()) {
-        SCOPED_TRACE(c.name);
-        const BlpReport report = Inspect(c.bytes);
-        EXPECT_EQ(report.reader.step, c.step);
-        EXPECT_EQ(report.reader.decodes, c.step == ReaderStep::Decoded);
-        EXPECT_EQ(report.reader.code, c.code);
-        EXPECT_NE(report.reader.reason.find(c.reason), std::string::npos) << report.reader.reason;
-    }
+TEST(BlpconvVerdict, NamesTheStatusTheCodeAndTheCause) {
+    blpconvtest::ExpectVerdicts(blpconvtest::ReaderCases());
 }
 
 // A level 0 of 2 GiB or more that the file really holds: the reader still refuses it, as no
@@ -55,7 +47,7 @@ TEST(BlpconvVerdict, RefusesALevelZeroNoSingleReadCarries) {
     std::copy(start.begin(), start.begin() + blp::kLevel0Offset, bytes);
     const BlpReport report = blpconv::InspectBlp(bytes, size);
     munmap(mapped, size);
-    EXPECT_EQ(report.reader.step, ReaderStep::Level0Bounds);
+    EXPECT_EQ(report.reader.status, blp::Status::TooLarge);
     EXPECT_EQ(report.reader.code, -39);
     EXPECT_NE(report.reader.reason.find("at most 2147483647"), std::string::npos)
         << report.reader.reason;
@@ -158,7 +150,7 @@ blpconv::Image Halve(const blpconv::Image& level) {
 
 TEST(BlpconvLevels, EveryMipOfALosslessFileIsTheAveragedSource) {
     const blpconv::Image source = blpconvtest::TestPattern(8, 4);
-    const std::vector<uint8_t> file = blpconv::EncodeToBlp(source, blp::ChooseEncoding(3, 3));
+    const std::vector<uint8_t> file = blpconv::EncodeToBlp(source, blp::ChooseEncoding(3, 3)).bytes;
     blpconv::Image expected = source;
     for (int level = 0; level < 4; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));

@@ -122,11 +122,11 @@ TEST(Blp1Palette, AlphaBitsChooseThePlaneAndTheLength) {
         Bytes out;
         EXPECT_EQ(
             blp::DecodeBlp1PaletteLevel(h, palette, 5, 3, level.data(), c.needed - 1, out).status,
-            blp::Blp1Status::ShortLevel);
+            blp::Status::LevelTooShort);
         EXPECT_TRUE(out.empty());
         ASSERT_EQ(
             blp::DecodeBlp1PaletteLevel(h, palette, 5, 3, level.data(), level.size(), out).status,
-            blp::Blp1Status::Ok);
+            blp::Status::Ok);
         ASSERT_EQ(out.size(), size_t(15 * c.planes));
         for (size_t i = 0; i < 15; ++i) {
             const blp::PaletteEntry& e = palette[level[i]];
@@ -171,7 +171,7 @@ TEST(Blp1Jpeg, LevelsMatchLibjpegOnTheWholeStream) {
             Bytes out;
             const blp::Blp1Outcome outcome = blp::DecodeBlp1JpegLevel(
                 h, levels[k].width, levels[k].height, stream.data(), stream.size(), out);
-            ASSERT_EQ(outcome.status, blp::Blp1Status::Ok) << outcome.cause;
+            ASSERT_EQ(outcome.status, blp::Status::Ok) << outcome.cause;
             EXPECT_EQ(out, expected);
         }
     }
@@ -188,7 +188,7 @@ TEST(Blp1Jpeg, ChannelsStayInPlace) {
         ASSERT_EQ(
             blp::DecodeBlp1JpegLevel(HeaderOf(file), 32, 32, stream.data(), stream.size(), out)
                 .status,
-            blp::Blp1Status::Ok);
+            blp::Status::Ok);
         int worst = 0;
         for (size_t i = 0; i < out.size(); ++i)
             worst = std::max(worst, std::abs(out[i] - source.rgba[i]));
@@ -257,7 +257,7 @@ TEST(Blp1Jpeg, RefusedStreams) {
         Bytes out(5, 1);
         const blp::Blp1Outcome outcome =
             blp::DecodeBlp1JpegLevel(h, c.w, c.h, c.stream.data(), c.stream.size(), out);
-        EXPECT_EQ(outcome.status, blp::Blp1Status::BadJpeg);
+        EXPECT_EQ(outcome.status, blp::Status::BadJpeg);
         EXPECT_NE(outcome.cause.find(c.cause), std::string::npos) << outcome.cause;
         EXPECT_TRUE(out.empty());
     }
@@ -266,23 +266,22 @@ TEST(Blp1Jpeg, RefusedStreams) {
     trailing.insert(trailing.end(), 40, 0xAB);
     Bytes out;
     EXPECT_EQ(blp::DecodeBlp1JpegLevel(h, 16, 16, trailing.data(), trailing.size(), out).status,
-              blp::Blp1Status::Ok);
+              blp::Status::Ok);
 }
 
 // Compression and sides are judged before any stream or level byte is looked at.
 TEST(Blp1Check, CompressionAndSides) {
     struct Case {
         uint32_t compression, w, h;
-        blp::Blp1Status status;
+        blp::Status status;
     };
     for (const Case c :
-         {Case{2, 4, 4, blp::Blp1Status::UnknownCompression},
-          Case{0xFFFFFFFF, 4, 4, blp::Blp1Status::UnknownCompression},
-          Case{0, 0, 4, blp::Blp1Status::BadDimensions},
-          Case{1, 4, 0, blp::Blp1Status::BadDimensions},
-          Case{0, 0x80000000u, 1, blp::Blp1Status::BadDimensions},
-          Case{1, 0x8000, 0x4000, blp::Blp1Status::BadDimensions},
-          Case{0, 0x7FFF, 0x4000, blp::Blp1Status::Ok}, Case{1, 4, 4, blp::Blp1Status::Ok}}) {
+         {Case{2, 4, 4, blp::Status::UnknownCompression},
+          Case{0xFFFFFFFF, 4, 4, blp::Status::UnknownCompression},
+          Case{0, 0, 4, blp::Status::BadDimensions}, Case{1, 4, 0, blp::Status::BadDimensions},
+          Case{0, 0x80000000u, 1, blp::Status::BadDimensions},
+          Case{1, 0x8000, 0x4000, blp::Status::BadDimensions},
+          Case{0, 0x7FFF, 0x4000, blp::Status::Ok}, Case{1, 4, 4, blp::Status::Ok}}) {
         blp::Blp1Header h;
         h.compression = c.compression;
         h.width = c.w;
@@ -290,7 +289,7 @@ TEST(Blp1Check, CompressionAndSides) {
         EXPECT_EQ(blp::CheckBlp1Level(h, c.w, c.h, 1 << 20), c.status)
             << c.compression << ": " << c.w << " x " << c.h;
         Bytes out;
-        if (c.status != blp::Blp1Status::Ok) {
+        if (c.status != blp::Status::Ok) {
             EXPECT_EQ(blp::DecodeBlp1JpegLevel(h, c.w, c.h, nullptr, 0, out).status, c.status);
         }
     }

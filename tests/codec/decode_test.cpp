@@ -1,4 +1,5 @@
 #include "BLP/Decode.h"
+#include "BLP/Locate.h"
 #include "BlpBuilder.h"
 #include "Samples.h"
 
@@ -15,12 +16,11 @@
 namespace {
 
 using blp::BLPHeader;
-using blp::DecodeStatus;
+using blp::Status;
 using blptest::MakeHeader;
 using Bytes = std::vector<uint8_t>;
 
-// Level 0 as a reader finds it in a file of at least 148 bytes: at mipOffsets[0] when that
-// lies past the header (some DXT files put it at 148, with no palette block), else at 1172.
+// Level 0 where the reader finds it in a file of at least 148 bytes, cut to the bytes present.
 struct Level0View {
     BLPHeader header;
     blp::Palette palette{};
@@ -31,13 +31,12 @@ struct Level0View {
 Level0View OpenLevel0(const Bytes& file) {
     Level0View view;
     view.header = blp::ParseHeader(file.data());
-    const size_t offset = view.header.mipOffsets[0] >= blp::kHeaderSize ? view.header.mipOffsets[0]
-                                                                        : blp::kLevel0Offset;
-    if (offset >= blp::kLevel0Offset && file.size() >= blp::kLevel0Offset)
+    const blp::LevelLocation at = blp::LocateLevel0(view.header, file.size());
+    if (at.offset >= blp::kLevel0Offset && file.size() >= blp::kLevel0Offset)
         view.palette = blp::ParsePalette(file.data() + blp::kHeaderSize);
-    if (offset < file.size()) {
-        view.level = file.data() + offset;
-        view.levelSize = std::min<size_t>(file.size() - offset, view.header.mipSizes[0]);
+    if (at.offset < file.size()) {
+        view.level = file.data() + at.offset;
+        view.levelSize = std::min<size_t>(file.size() - at.offset, at.length);
     }
     return view;
 }
@@ -45,7 +44,11 @@ Level0View OpenLevel0(const Bytes& file) {
 // The view points into the file's bytes, which must outlive it.
 Level0View OpenLevel0(Bytes&& file) = delete;
 
-DecodeStatus Decode(const Level0View& view, Bytes& out) {
+uint64_t Needed(const BLPHeader& h) {
+    return blp::LevelLength(h.encoding, h.alphaDepth, h.alphaType, h.width, h.height);
+}
+
+Status Decode(const Level0View& view, Bytes& out) {
     return blp::DecodeLevel0(view.header, view.palette, view.level, view.levelSize, out);
 }
 
@@ -178,7 +181,7 @@ TEST(DecodeLevel0, EveryEncodingAndAlphaCombination) {
         const Level0View view = OpenLevel0(bytes);
         EXPECT_EQ(blp::DecodedPlanes(view.header), c.planes);
         Bytes out(100, 0xEE); // whatever was there must go
-        EXPECT_EQ(Decode(view, out), DecodeStatus::Ok);
+        EXPECT_EQ(Decode(view, out), Status::Ok);
         EXPECT_EQ(out, c.expected);
     }
 }
@@ -206,7 +209,7 @@ TEST(DecodeLevel0, AlphaPlaneBitAndNibbleOrder) {
         const Bytes level = Concat(Bytes(c.width * c.height, 0), c.plane);
         Bytes out(64, 0xEE); // a reused buffer: pixels without alpha bits must still read 0
         ASSERT_EQ(blp::DecodeLevel0(header, FixturePalette(), level.data(), level.size(), out),
-                  DecodeStatus::Ok);
+                  Status::Ok);
         Bytes alpha;
         for (size_t i = 3; i < out.size(); i += 4)
             alpha.push_back(out[i]);
@@ -239,21 +242,21 @@ TEST(DecodeLevel0, NeedsExactlyTheLevelLength) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(blp::Level0BytesNeeded(c.header), c.needed);
+        EXPECT_EQ(Needed(c.header), c.needed);
         const Bytes level(c.needed, 0x11);
         Bytes out;
-        EXPECT_EQ(blp::CheckLevel0(c.header, level.size()), DecodeStatus::Ok);
+        EXPECT_EQ(blp::CheckLevel0(c.header, level.size()), Status::Ok);
         EXPECT_EQ(blp::DecodeLevel0(c.header, FixturePalette(), level.data(), level.size(), out),
-                  DecodeStatus::Ok);
+                  Status::Ok);
         if (c.needed == 0) continue;
 
         // One byte less is refused, and the output is left as it was.
         const Bytes shorter(level.begin(), level.end() - 1);
         Bytes untouched = {7, 7, 7};
-        EXPECT_EQ(blp::CheckLevel0(c.header, shorter.size()), DecodeStatus::ShortLevel);
+        EXPECT_EQ(blp::CheckLevel0(c.header, shorter.size()), Status::LevelTooShort);
         EXPECT_EQ(blp::DecodeLevel0(c.header, FixturePalette(), shorter.data(), shorter.size(),
                                     untouched),
-                  DecodeStatus::ShortLevel);
+                  Status::LevelTooShort);
         EXPECT_EQ(untouched, Bytes({7, 7, 7}));
     }
 }
@@ -283,15 +286,15 @@ TEST(DecodeLevel0, RefusesTruncatedFiles) {
         file.level0Offset = c.level0Offset;
         const Bytes whole = blptest::BuildBlp(file);
         Bytes out;
-        EXPECT_EQ(Decode(OpenLevel0(whole), out), DecodeStatus::Ok);
+        EXPECT_EQ(Decode(OpenLevel0(whole), out), Status::Ok);
 
         file.truncateTo = c.level0Offset + c.keptBytes;
         const Bytes truncated = blptest::BuildBlp(file);
         const Level0View view = OpenLevel0(truncated);
         ASSERT_EQ(view.levelSize, c.keptBytes);
-        EXPECT_EQ(blp::CheckLevel0(view.header, view.levelSize), DecodeStatus::ShortLevel);
+        EXPECT_EQ(blp::CheckLevel0(view.header, view.levelSize), Status::LevelTooShort);
         Bytes untouched = {7, 7, 7};
-        EXPECT_EQ(Decode(view, untouched), DecodeStatus::ShortLevel);
+        EXPECT_EQ(Decode(view, untouched), Status::LevelTooShort);
         EXPECT_EQ(untouched, Bytes({7, 7, 7}));
     }
 }
@@ -312,13 +315,12 @@ TEST(DecodeLevel0, RefusesBadDimensionsBeforeLookingAtTheLevel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const BLPHeader header = MakeHeader(1, 8, 8, c.width, c.height);
-        EXPECT_EQ(blp::CheckLevel0(header, 0), DecodeStatus::BadDimensions);
+        EXPECT_EQ(blp::CheckLevel0(header, 0), Status::BadDimensions);
         EXPECT_EQ(blp::CheckLevel0(header, std::numeric_limits<size_t>::max()),
-                  DecodeStatus::BadDimensions);
-        EXPECT_EQ(blp::Level0BytesNeeded(header), 0u);
+                  Status::BadDimensions);
         Bytes untouched = {7, 7, 7};
         EXPECT_EQ(blp::DecodeLevel0(header, FixturePalette(), nullptr, 0, untouched),
-                  DecodeStatus::BadDimensions);
+                  Status::BadDimensions);
         EXPECT_EQ(untouched, Bytes({7, 7, 7}));
     }
 }
@@ -328,9 +330,9 @@ TEST(DecodeLevel0, AcceptsTheLargestSizesThatFit) {
     const BLPHeader cases[] = {MakeHeader(1, 8, 8, 536870911, 1),
                                MakeHeader(1, 8, 8, 1, 536870911)};
     for (const BLPHeader& header : cases) {
-        EXPECT_EQ(blp::Level0BytesNeeded(header), uint64_t{2} * 536870911);
-        EXPECT_EQ(blp::CheckLevel0(header, 0), DecodeStatus::ShortLevel);
-        EXPECT_EQ(blp::CheckLevel0(header, std::numeric_limits<size_t>::max()), DecodeStatus::Ok);
+        EXPECT_EQ(Needed(header), uint64_t{2} * 536870911);
+        EXPECT_EQ(blp::CheckLevel0(header, 0), Status::LevelTooShort);
+        EXPECT_EQ(blp::CheckLevel0(header, std::numeric_limits<size_t>::max()), Status::Ok);
     }
 }
 
@@ -346,10 +348,10 @@ TEST(DecodeLevel, DecodesAMipLevelAtTheSizeGiven) {
 
     Bytes out;
     EXPECT_EQ(blp::DecodeLevel(header, FixturePalette(), 4, 2, level1, header.mipSizes[1], out),
-              DecodeStatus::Ok);
+              Status::Ok);
     EXPECT_EQ(out, PaletteImage(alpha));
     EXPECT_EQ(blp::DecodeLevel0(header, FixturePalette(), level1, header.mipSizes[1], out),
-              DecodeStatus::ShortLevel);
+              Status::LevelTooShort);
 }
 
 // Largest difference over the decoded planes (RGB, or RGBA with four planes).
@@ -386,7 +388,7 @@ TEST(PublicSamples, DecodeAndMatchTheirReferenceImages) {
         const Level0View view = OpenLevel0(file);
         ASSERT_EQ(view.levelSize, view.header.mipSizes[0]) << "level 0 runs past the file's end";
         Bytes out;
-        ASSERT_EQ(Decode(view, out), DecodeStatus::Ok);
+        ASSERT_EQ(Decode(view, out), Status::Ok);
         if (sample.png == nullptr) continue;
 
         const samples::RgbaImage png = samples::ReadPngRgba(samples::Dir() / sample.png);
@@ -410,7 +412,7 @@ TEST(PublicSamples, PaletteAlphaTakesTheValuesOfItsDepth) {
         ASSERT_GE(file.size(), blp::kHeaderSize);
         const Level0View view = OpenLevel0(file);
         Bytes out;
-        ASSERT_EQ(Decode(view, out), DecodeStatus::Ok);
+        ASSERT_EQ(Decode(view, out), Status::Ok);
         ASSERT_EQ(blp::DecodedPlanes(view.header), 4);
         std::vector<bool> seen(256, false);
         for (size_t i = 3; i < out.size(); i += 4) {
@@ -434,9 +436,9 @@ TEST(PublicSamples, HostileFilesAreRefusedWithoutDecoding) {
         const Bytes file = samples::ReadWholeFile(path);
         ASSERT_GE(file.size(), blp::kHeaderSize);
         const Level0View view = OpenLevel0(file);
-        const DecodeStatus status = blp::CheckLevel0(view.header, view.levelSize);
-        EXPECT_NE(status, DecodeStatus::Ok);
-        if (status == DecodeStatus::Ok) continue; // decoding it could ask for gigabytes
+        const Status status = blp::CheckLevel0(view.header, view.levelSize);
+        EXPECT_NE(status, Status::Ok);
+        if (status == Status::Ok) continue; // decoding it could ask for gigabytes
 
         Bytes out;
         EXPECT_EQ(Decode(view, out), status);

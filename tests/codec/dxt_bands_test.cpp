@@ -3,6 +3,7 @@
 #include "BLP/Decode.h"
 #include "BLP/Encode.h"
 #include "BLP/internal/DxtBands.h"
+#include "BLP/internal/Encode.h"
 
 #include <gtest/gtest.h>
 #include <squish.h>
@@ -92,7 +93,8 @@ TEST(DxtBands, FilesMatchTheSingleThreadedEncoder) {
         {1024, 600, 8, {2, 8, 7}, 0x838e30d2e1efa642},
     };
     for (const auto& c : cases) {
-        const Bytes file = EncodeImage(SyntheticLevel(c.width, c.height, c.seed), c.choice).bytes;
+        const Bytes file =
+            internal::EncodeAnySides(SyntheticLevel(c.width, c.height, c.seed), c.choice).bytes;
         char hash[19];
         std::snprintf(hash, sizeof hash, "0x%016llx",
                       static_cast<unsigned long long>(Fnv1a64(file)));
@@ -111,8 +113,11 @@ TEST(DxtBands, SameBlocksForAnyWorkerCount) {
     } shapes[] = {{64, 64}, {130, 67}, {13, 10}, {37, 1}, {3, 150}, {5, 9}, {1, 1}};
     const struct {
         const char* name;
+        DxtFormat format;
         int flags;
-    } formats[] = {{"DXT1", squish::kDxt1}, {"DXT3", squish::kDxt3}, {"DXT5", squish::kDxt5}};
+    } formats[] = {{"DXT1", DxtFormat::Dxt1, squish::kDxt1},
+                   {"DXT3", DxtFormat::Dxt3, squish::kDxt3},
+                   {"DXT5", DxtFormat::Dxt5, squish::kDxt5}};
     for (const auto& shape : shapes) {
         const LevelImage level = SyntheticLevel(shape.width, shape.height, 7);
         for (const auto& format : formats) {
@@ -123,7 +128,7 @@ TEST(DxtBands, SameBlocksForAnyWorkerCount) {
                                   format.flags, perceptual);
             for (const unsigned workers : {1u, 2u, 7u}) {
                 Bytes blocks(whole.size());
-                internal::CompressDxtBands(level, format.flags, workers, blocks.data());
+                internal::CompressDxtBands(level, format.format, workers, blocks.data());
                 EXPECT_EQ(blocks, whole) << shape.width << "x" << shape.height << " " << format.name
                                          << ", " << workers << " workers";
             }
@@ -159,7 +164,7 @@ TEST(DxtBands, NoThreadOutlivesTheCall) {
     std::vector<uint8_t> pixels;
     ASSERT_EQ(DecodeLevel0(image.header, Palette{}, image.bytes.data() + kLevel0Offset,
                            image.header.mipSizes[0], pixels),
-              DecodeStatus::Ok);
+              Status::Ok);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (ThreadCount() != before && std::chrono::steady_clock::now() < deadline)

@@ -36,8 +36,11 @@ TEST(ChooseEncoding, FollowsTheSaveChoiceTable) {
         EXPECT_EQ(choice.alphaDepth, c.expected.alphaDepth) << c.kind << "/" << c.setting;
         EXPECT_EQ(choice.alphaType, c.expected.alphaType) << c.kind << "/" << c.setting;
     }
-    EXPECT_THROW(ChooseEncoding(4, 0), std::invalid_argument);
-    EXPECT_THROW(ChooseEncoding(0, -1), std::invalid_argument);
+    for (const auto& outside : {std::make_pair(4, 0), std::make_pair(0, -1)}) {
+        const SaveChoice choice = ChooseEncoding(outside.first, outside.second);
+        EXPECT_EQ(EncodeImage(RandomLevel(4, 4, 1), choice).status, Status::BadChoice)
+            << outside.first << "/" << outside.second;
+    }
 }
 
 TEST(EncodeImage, LaysOutHeaderTablesAndFile) {
@@ -94,12 +97,19 @@ TEST(EncodeImage, RefusesMalformedInput) {
         const char* name;
         LevelImage level;
         SaveChoice choice;
-    } cases[] = {{"zero width", empty, ChooseEncoding(0, 0)},
-                 {"short pixel buffer", shortLevel, ChooseEncoding(3, 3)},
-                 {"encoding 0", RandomLevel(4, 4, 1), SaveChoice{0, 0, 0}},
-                 {"encoding 4", RandomLevel(4, 4, 1), SaveChoice{4, 8, 8}}};
+        Status status;
+    } cases[] = {
+        {"zero width", empty, ChooseEncoding(0, 0), Status::BadDimensions},
+        {"short pixel buffer", shortLevel, ChooseEncoding(3, 3), Status::BadDimensions},
+        {"encoding 0", RandomLevel(4, 4, 1), SaveChoice{0, 0, 0}, Status::BadChoice},
+        {"encoding 4", RandomLevel(4, 4, 1), SaveChoice{4, 8, 8}, Status::BadChoice},
+        {"6 x 4", RandomLevel(6, 4, 1), ChooseEncoding(1, 0), Status::NotPowerOfTwo},
+        {"4 x 12", RandomLevel(4, 12, 1), ChooseEncoding(0, 0), Status::NotPowerOfTwo},
+    };
     for (const auto& c : cases) {
-        EXPECT_THROW(EncodeImage(c.level, c.choice), std::invalid_argument) << c.name;
+        const EncodedImage image = EncodeImage(c.level, c.choice);
+        EXPECT_EQ(image.status, c.status) << c.name;
+        EXPECT_TRUE(image.bytes.empty()) << c.name;
     }
 }
 
@@ -203,7 +213,7 @@ TEST(EncodeImage, ReaderDecodesLevelZeroBack) {
         std::vector<uint8_t> decoded;
         ASSERT_EQ(DecodeLevel0(header, ParsePalette(file.data() + kHeaderSize),
                                file.data() + kLevel0Offset, header.mipSizes[0], decoded),
-                  DecodeStatus::Ok)
+                  Status::Ok)
             << c.name;
         Bytes expected = c.level->pixels;
         if (c.choice.alphaDepth == 4) {

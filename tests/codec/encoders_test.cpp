@@ -1,5 +1,6 @@
 #include "BLP/LevelEncoders.h"
 #include "BLP/Palette.h"
+#include "BLP/internal/PaletteReference.h"
 
 #include "RandomLevel.h"
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace blp {
+using blp::internal::MapToPaletteExhaustive;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

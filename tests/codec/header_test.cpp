@@ -130,28 +130,20 @@ TEST(PaletteLayout, PackWritesEntryIAtFourI) {
 }
 
 TEST(DxtFormat, FollowsAlphaDepthAndOnlyThenAlphaType) {
+    using Dxt = blp::DxtFormat;
     const struct {
         uint8_t alphaDepth, alphaType;
-        int flags;
+        blp::DxtFormat format;
     } cases[] = {
-        {0, 0, squish::kDxt1},
-        {0, 7, squish::kDxt1},
-        {1, 0, squish::kDxt1},
-        {1, 7, squish::kDxt1},
-        {4, 1, squish::kDxt3},
-        {4, 7, squish::kDxt3},
-        {8, 7, squish::kDxt5},
-        {8, 1, squish::kDxt3},
-        {8, 8, squish::kDxt3},
-        {8, 0, squish::kDxt3},
-        {2, 0, 0},
-        {200, 7, 0},
-        {136, 7, 0},
+        {0, 0, Dxt::Dxt1},   {0, 7, Dxt::Dxt1}, {1, 0, Dxt::Dxt1}, {1, 7, Dxt::Dxt1},
+        {4, 1, Dxt::Dxt3},   {4, 7, Dxt::Dxt3}, {8, 7, Dxt::Dxt5}, {8, 1, Dxt::Dxt3},
+        {8, 8, Dxt::Dxt3},   {8, 0, Dxt::Dxt3}, {2, 0, Dxt::None}, {200, 7, Dxt::None},
+        {136, 7, Dxt::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "alphaDepth " << int(c.alphaDepth) << " alphaType " << int(c.alphaType));
-        EXPECT_EQ(blp::DxtFlagsFor(c.alphaDepth, c.alphaType), c.flags);
+        EXPECT_EQ(blp::DxtFormatFor(c.alphaDepth, c.alphaType), c.format);
     }
 }
 
@@ -188,9 +180,14 @@ TEST(LevelLength, FollowsTheEncodingRules) {
 TEST(LevelLength, DxtMatchesSquishStorageRequirements) {
     const struct {
         uint8_t alphaDepth, alphaType;
-    } formats[] = {{0, 0}, {1, 0}, {4, 1}, {8, 1}, {8, 7}};
+        int flags;
+    } formats[] = {{0, 0, squish::kDxt1},
+                   {1, 0, squish::kDxt1},
+                   {4, 1, squish::kDxt3},
+                   {8, 1, squish::kDxt3},
+                   {8, 7, squish::kDxt5}};
     for (const auto& format : formats) {
-        const int flags = blp::DxtFlagsFor(format.alphaDepth, format.alphaType);
+        const int flags = format.flags;
         for (uint32_t w = 1; w <= 9; ++w) {
             for (uint32_t h = 1; h <= 9; ++h) {
                 SCOPED_TRACE(testing::Message() << w << "x" << h << " flags " << flags);

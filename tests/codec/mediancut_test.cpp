@@ -1,4 +1,4 @@
-#include "BLP/MedianCut.h"
+#include "BLP/internal/MedianCut.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "BLP/Palette.h"
+#include "BLP/internal/PaletteReference.h"
 
 #include "RandomLevel.h"
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace blp {
+using blp::internal::MapToPaletteExhaustive;
+
 namespace {
 
 PaletteEntry Entry(int red, int green, int blue) {

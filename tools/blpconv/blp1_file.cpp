@@ -1,6 +1,7 @@
 #include "blp1_file.h"
 
 #include "BLP/Blp1Decode.h"
+#include "BLP/Locate.h"
 
 #include <limits>
 
@@ -10,29 +11,18 @@ namespace {
 using blp::Blp1Header;
 using blp::kBlp1HeaderSize;
 
-constexpr uint32_t kMaxRead = uint32_t(std::numeric_limits<int32_t>::max());
-
 std::string Num(uint64_t value) {
     return std::to_string(value);
-}
-
-uint32_t GetU32(const uint8_t* at) {
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
 
 bool IsJpeg(const Blp1Header& header) {
     return header.compression == blp::kBlp1Jpeg;
 }
 
-// Whether `size` bytes at `position` lie in the file and within what one read and seek reach.
-bool InFile(uint64_t position, uint64_t size, uint64_t fileSize) {
-    return position <= kMaxRead && size <= kMaxRead && position <= fileSize &&
-           size <= fileSize - position;
-}
-
-std::string Where(uint64_t size, uint64_t position, uint64_t fileSize) {
-    return Num(size) + " bytes at offset " + Num(position) + "; the file holds " +
-           Num(position > fileSize ? 0 : fileSize - position) + " from there";
+// The shared JPEG header's length when the file holds it, else 0.
+uint32_t JpegHeaderLength(const uint8_t* data, size_t size, const Blp1Header& header) {
+    if (!IsJpeg(header) || size < blp::kBlp1JpegHeaderAt) return 0;
+    return blp::ParseBlp1JpegHeaderLength(data + blp::kBlp1JpegHeaderLengthAt);
 }
 
 std::string ContentText(const Blp1Header& header) {
@@ -52,57 +42,40 @@ std::string ContentText(const Blp1Header& header) {
     return how + (planes == 4 ? ", RGBA" : ", RGB");
 }
 
-// The header tests every level shares: length, compression, sides, and the palette block or
-// the shared JPEG header. Fills `jpegHeader` for JPEG content; a refusal when one fails.
-bool JudgeHeader(const uint8_t* data, size_t size, const Blp1Header& header,
-                 ReaderVerdict& refusal) {
-    if (size < kBlp1HeaderSize) {
-        refusal = Refuse(ReaderStep::Header, kReadErr, "readErr",
-                         "the file has " + Num(size) + " bytes; the BLP1 header needs 156");
-        return false;
-    }
-    const blp::Blp1Status status = blp::CheckBlp1Level(header, header.width, header.height,
-                                                       std::numeric_limits<size_t>::max());
-    if (status == blp::Blp1Status::UnknownCompression) {
-        refusal = Refuse(ReaderStep::Content, kFormatCannotRead, "formatCannotRead",
-                         "compression " + Num(header.compression) +
-                             " has no decoder (0 is JPEG, 1 palette)");
-        return false;
-    }
-    if (status == blp::Blp1Status::BadDimensions) {
-        refusal = Refuse(ReaderStep::Size, kFormatCannotRead, "formatCannotRead",
-                         Num(header.width) + " x " + Num(header.height) +
-                             " is no decodable size (zero, negative as int32, or 2 GiB or more "
-                             "as RGBA)");
-        return false;
-    }
-    if (!IsJpeg(header)) {
-        if (size >= blp::kBlp1PaletteLevel0Offset) return true;
-        refusal =
-            Refuse(ReaderStep::Palette, kReadErr, "readErr",
-                   "the file ends inside the palette block (" + Num(size) + " of 1180 bytes)");
-        return false;
-    }
-    if (size < blp::kBlp1JpegHeaderAt) {
-        refusal = Refuse(ReaderStep::JpegHeader, kReadErr, "readErr",
-                         "the file ends before the JPEG header's length (" + Num(size) +
-                             " of 160 bytes)");
-        return false;
-    }
-    const uint32_t length = GetU32(data + blp::kBlp1JpegHeaderLengthAt);
-    if (InFile(blp::kBlp1JpegHeaderAt, length, size)) return true;
-    refusal = Refuse(ReaderStep::JpegHeader, kEofErr, "eofErr",
-                     "the JPEG header claims " + Where(length, blp::kBlp1JpegHeaderAt, size));
-    return false;
+Blp1Header HeaderOf(const uint8_t* data, size_t size) {
+    return size >= kBlp1HeaderSize ? blp::ParseBlp1Header(data) : Blp1Header{};
 }
 
-// Decodes level `index` (w x h) from its bytes; `cause` is prefixed "level K".
-bool DecodeLevelBytes(const uint8_t* data, const Blp1Header& header, uint32_t index,
-                      const uint8_t* level, size_t levelSize, Image& out, std::string& cause) {
+ReaderFacts FactsOf(const uint8_t* data, size_t size, const blp::LevelLocation& level) {
+    const Blp1Header header = HeaderOf(data, size);
+    ReaderFacts facts;
+    facts.version = 1;
+    facts.fileSize = size;
+    facts.width = header.width;
+    facts.height = header.height;
+    facts.compression = header.compression;
+    facts.offset = level.offset;
+    facts.claimed = level.length;
+    facts.needed = blp::Blp1PaletteLevelBytes(header, header.width, header.height);
+    facts.jpegHeaderLength = JpegHeaderLength(data, size, header);
+    return facts;
+}
+
+// The codec's verdict on the file as the plug-in reads it, short of decoding level 0.
+blp::LevelLocation Locate(const uint8_t* data, size_t size) {
+    const Blp1Header header = HeaderOf(data, size);
+    return blp::LocateBlp1Level0(header, JpegHeaderLength(data, size, header), size);
+}
+
+// Decodes level `index` (w x h) from its bytes, in a file that holds its palette block or
+// shared JPEG header.
+blp::Blp1Outcome DecodeLevelBytes(const uint8_t* data, size_t size, const Blp1Header& header,
+                                  uint32_t index, const uint8_t* level, size_t levelSize,
+                                  Image& out) {
     const uint32_t w = LevelSide(header.width, index), h = LevelSide(header.height, index);
     blp::Blp1Outcome outcome;
     if (IsJpeg(header)) {
-        const uint32_t length = GetU32(data + blp::kBlp1JpegHeaderLengthAt);
+        const uint32_t length = JpegHeaderLength(data, size, header);
         const std::vector<uint8_t> stream =
             blp::JoinJpegStream(data + blp::kBlp1JpegHeaderAt, length, level, levelSize);
         outcome = blp::DecodeBlp1JpegLevel(header, w, h, stream.data(), stream.size(), out.pixels);
@@ -110,50 +83,29 @@ bool DecodeLevelBytes(const uint8_t* data, const Blp1Header& header, uint32_t in
         outcome = blp::DecodeBlp1PaletteLevel(header, blp::ParsePalette(data + blp::kBlp1PaletteAt),
                                               w, h, level, levelSize, out.pixels);
     }
-    if (outcome.status != blp::Blp1Status::Ok) {
-        cause = "level " + Num(index) + " " + outcome.cause;
-        return false;
-    }
+    if (outcome.status != blp::Status::Ok) return outcome;
     out.width = w;
     out.height = h;
     out.planes = blp::Blp1DecodedPlanes(header);
-    return true;
+    return outcome;
 }
 
-// The plug-in's steps in its order; level 0 is decoded into `level0` to learn whether libjpeg
-// takes it.
+// The plug-in's verdict; level 0 is decoded into `level0` to learn whether libjpeg takes it.
 ReaderVerdict JudgeAndDecode(const uint8_t* data, size_t size, Image& level0) {
-    // The plug-in first reads 148 bytes to look at the magic.
-    if (size < blp::kHeaderSize)
-        return Refuse(ReaderStep::Header, kReadErr, "readErr",
-                      "the file has " + Num(size) + " bytes; the header needs 148");
-    const Blp1Header header = size >= kBlp1HeaderSize ? blp::ParseBlp1Header(data) : Blp1Header{};
+    const blp::LevelLocation level = Locate(data, size);
+    if (level.status != blp::Status::Ok) return Refusal(level.status, FactsOf(data, size, level));
+    const Blp1Header header = HeaderOf(data, size);
+    const blp::Blp1Outcome outcome =
+        DecodeLevelBytes(data, size, header, 0, data + level.offset, level.length, level0);
+    if (outcome.status != blp::Status::Ok) {
+        ReaderFacts facts = FactsOf(data, size, level);
+        facts.cause = outcome.cause;
+        return Refusal(outcome.status, facts);
+    }
     ReaderVerdict verdict;
-    if (!JudgeHeader(data, size, header, verdict)) return verdict;
-
-    const uint32_t jpegLength = IsJpeg(header) ? GetU32(data + blp::kBlp1JpegHeaderLengthAt) : 0;
-    const uint64_t offset = blp::Blp1Level0Offset(header, jpegLength);
-    const uint32_t claimed = header.mipSizes[0];
-    if (!IsJpeg(header) && blp::CheckBlp1Level(header, header.width, header.height, claimed) ==
-                               blp::Blp1Status::ShortLevel)
-        return Refuse(ReaderStep::Level0Length, kFormatCannotRead, "formatCannotRead",
-                      "level 0 has " + Num(claimed) + " bytes; its palette content needs " +
-                          Num(blp::Blp1PaletteLevelBytes(header, header.width, header.height)));
-    if (!InFile(offset, claimed, size))
-        return Refuse(ReaderStep::Level0Bounds, kEofErr, "eofErr",
-                      "level 0 claims " + Where(claimed, offset, size));
-    if (uint64_t(jpegLength) + claimed > kMaxRead)
-        return Refuse(ReaderStep::Level0Bounds, kEofErr, "eofErr",
-                      "the JPEG header and level 0 together are " +
-                          Num(uint64_t(jpegLength) + claimed) +
-                          " bytes; the reader reads at most 2147483647 at once");
-    std::string cause;
-    if (!DecodeLevelBytes(data, header, 0, data + offset, claimed, level0, cause))
-        return Refuse(ReaderStep::Level0Decode, kFormatCannotRead, "formatCannotRead", cause);
-    verdict = ReaderVerdict{};
     verdict.decodes = true;
-    verdict.step = ReaderStep::Decoded;
-    verdict.level0Offset = uint32_t(offset);
+    verdict.status = blp::Status::Ok;
+    verdict.level0Offset = uint32_t(level.offset);
     verdict.planes = level0.planes;
     verdict.reason = ContentText(header);
     return verdict;
@@ -172,8 +124,7 @@ void InspectBlp1(const uint8_t* data, size_t size, BlpReport& report) {
     report.version = 1;
     const Blp1Header& header = report.blp1 = blp::ParseBlp1Header(data);
     report.header.magic = header.magic;
-    if (IsJpeg(header) && size >= blp::kBlp1JpegHeaderAt)
-        report.jpegHeaderLength = GetU32(data + blp::kBlp1JpegHeaderLengthAt);
+    report.jpegHeaderLength = JpegHeaderLength(data, size, header);
     for (uint32_t k = 0; k < blp::kBlp1MaxLevels; ++k) {
         if (header.mipOffsets[k] == 0 && header.mipSizes[k] == 0) continue;
         LevelEntry level;
@@ -185,9 +136,8 @@ void InspectBlp1(const uint8_t* data, size_t size, BlpReport& report) {
         level.needed = blp::Blp1PaletteLevelBytes(header, level.width, level.height);
         report.levels.push_back(level);
     }
-    const bool sides =
-        blp::CheckBlp1Level(header, header.width, header.height,
-                            std::numeric_limits<size_t>::max()) == blp::Blp1Status::Ok;
+    const bool sides = blp::CheckBlp1Level(header, header.width, header.height,
+                                           std::numeric_limits<size_t>::max()) == blp::Status::Ok;
     const uint64_t usual = IsJpeg(header)
                                ? uint64_t(blp::kBlp1JpegHeaderAt) + report.jpegHeaderLength
                                : blp::kBlp1PaletteLevel0Offset;
@@ -206,12 +156,20 @@ bool DecodeBlp1(const uint8_t* data, size_t size, int level, Image& out, std::st
         return false;
     }
     // Mips: the same header tests, then the level's own table entries.
-    const Blp1Header header = size >= kBlp1HeaderSize ? blp::ParseBlp1Header(data) : Blp1Header{};
-    ReaderVerdict refusal;
-    if (!JudgeHeader(data, size, header, refusal)) {
-        error = RefusalText(refusal);
+    const blp::LevelLocation level0 = Locate(data, size);
+    switch (level0.status) {
+    case blp::Status::ShortHeader:
+    case blp::Status::UnknownCompression:
+    case blp::Status::BadDimensions:
+    case blp::Status::ShortPalette:
+    case blp::Status::ShortJpegHeader:
+    case blp::Status::JpegHeaderPastEnd:
+        error = RefusalText(Refusal(level0.status, FactsOf(data, size, level0)));
         return false;
+    default:
+        break;
     }
+    const Blp1Header header = HeaderOf(data, size);
     const uint32_t offset = header.mipOffsets[size_t(level)];
     const uint32_t levelSize = header.mipSizes[size_t(level)];
     if (offset == 0 && levelSize == 0) {
@@ -223,7 +181,11 @@ bool DecodeBlp1(const uint8_t* data, size_t size, int level, Image& out, std::st
                 Num(offset) + ") runs past the end of the file";
         return false;
     }
-    return DecodeLevelBytes(data, header, uint32_t(level), data + offset, levelSize, out, error);
+    const blp::Blp1Outcome outcome =
+        DecodeLevelBytes(data, size, header, uint32_t(level), data + offset, levelSize, out);
+    if (outcome.status != blp::Status::Ok)
+        error = "level " + Num(uint64_t(level)) + " " + outcome.cause;
+    return outcome.status == blp::Status::Ok;
 }
 
 } // namespace blpconv

@@ -8,15 +8,6 @@
 
 namespace blpconv {
 
-// Host error numbers the reader answers with.
-constexpr int kReadErr = -19;
-constexpr int kWritErr = -20;
-constexpr int kEofErr = -39;
-constexpr int kFormatCannotRead = -30501;
-
-ReaderVerdict Refuse(ReaderStep step, int code, const char* name, std::string reason);
-std::string RefusalText(const ReaderVerdict& verdict);
-
 // The level-0 size halved k times, at least 1.
 uint32_t LevelSide(uint32_t side, uint32_t k);
 

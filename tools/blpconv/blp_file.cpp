@@ -3,9 +3,8 @@
 #include "blp1_file.h"
 
 #include "BLP/Decode.h"
+#include "BLP/Locate.h"
 #include "BLP/MipChain.h"
-
-#include <squish.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,12 +35,14 @@ std::string DecodeDescription(const BLPHeader& header) {
             how += "; alphaDepth " + depth + " stores no alpha plane, so alpha is 0";
         break;
     case 2: {
-        const int flags = blp::DxtFlagsFor(header.alphaDepth, header.alphaType);
-        if (flags == 0)
+        const blp::DxtFormat format = blp::DxtFormatFor(header.alphaDepth, header.alphaType);
+        if (format == blp::DxtFormat::None)
             return "nothing: DXT with alphaDepth " + depth +
                    " has no block format, "
                    "so the image stays blank";
-        how = flags == squish::kDxt1 ? "DXT1" : flags == squish::kDxt3 ? "DXT3" : "DXT5";
+        how = format == blp::DxtFormat::Dxt1   ? "DXT1"
+              : format == blp::DxtFormat::Dxt3 ? "DXT3"
+                                               : "DXT5";
         if (header.alphaDepth == 0) how += ", decoded alpha dropped";
         break;
     }
@@ -58,82 +59,47 @@ std::string DecodeDescription(const BLPHeader& header) {
 
 bool DimensionsDecodable(const BLPHeader& header) {
     return blp::CheckLevel0(header, std::numeric_limits<size_t>::max()) !=
-           blp::DecodeStatus::BadDimensions;
+           blp::Status::BadDimensions;
 }
 
-ReaderVerdict RefuseSize(const BLPHeader& header) {
-    return Refuse(ReaderStep::Size, kFormatCannotRead, "formatCannotRead",
-                  Num(header.width) + " x " + Num(header.height) +
-                      " is no decodable size (zero, negative as int32, or 2 GiB or more as RGBA)");
+uint64_t NeededBy(const BLPHeader& header, uint32_t w, uint32_t h) {
+    return blp::LevelLength(header.encoding, header.alphaDepth, header.alphaType, w, h);
 }
 
-// The reader's steps in its order: header, magic, palette, the seek to level 0 (at
-// mipOffsets[0] when it is at least 148, else 1172), size test, level-0 length, level-0 bounds.
-ReaderVerdict JudgeAsReader(const uint8_t* data, size_t size, const BLPHeader& header) {
-    if (size < kHeaderSize)
-        return Refuse(ReaderStep::Header, kReadErr, "readErr",
-                      "the file has " + Num(size) + " bytes; the header needs 148");
-    if (blp::IsBlp0Magic(data))
-        return Refuse(ReaderStep::Magic, kFormatCannotRead, "formatCannotRead",
-                      "BLP0 keeps its mip levels in separate files; only BLP1 and BLP2 are read");
-    if (blp::GetBLPVersion(data) != 2)
-        return Refuse(ReaderStep::Magic, kFormatCannotRead, "formatCannotRead",
-                      "the magic is \"" + MagicText(header) + "\", not \"BLP2\"");
-    if (size < kLevel0Offset)
-        return Refuse(ReaderStep::Palette, kReadErr, "readErr",
-                      "the file ends inside the palette block (" + Num(size) + " of 1172 bytes)");
-    const uint32_t offset =
-        header.mipOffsets[0] >= kHeaderSize ? header.mipOffsets[0] : kLevel0Offset;
-    // The reader seeks to any other place with a 32-bit offset, which cannot go past 2 GiB.
-    if (offset != kLevel0Offset && offset > uint32_t(std::numeric_limits<int32_t>::max()))
-        return Refuse(ReaderStep::Seek, kWritErr, "writErr",
-                      "level 0 is at offset " + Num(offset) + ", beyond what a seek can reach");
-    // The size test and the length test are the reader's own, in its order.
-    const uint32_t claimed = header.mipSizes[0];
-    switch (blp::CheckLevel0(header, claimed)) {
-    case blp::DecodeStatus::BadDimensions:
-        return RefuseSize(header);
-    case blp::DecodeStatus::ShortLevel:
-        return Refuse(ReaderStep::Level0Length, kFormatCannotRead, "formatCannotRead",
-                      "level 0 has " + Num(claimed) + " bytes; its encoding needs " +
-                          Num(blp::Level0BytesNeeded(header)));
-    case blp::DecodeStatus::Ok:
-        break;
-    }
-    if (offset > size || claimed > size - offset)
-        return Refuse(ReaderStep::Level0Bounds, kEofErr, "eofErr",
-                      "level 0 claims " + Num(claimed) + " bytes at offset " + Num(offset) +
-                          "; the file holds " + Num(offset > size ? 0 : size - offset) +
-                          " from there");
-    if (claimed > uint32_t(std::numeric_limits<int32_t>::max()))
-        return Refuse(ReaderStep::Level0Bounds, kEofErr, "eofErr",
-                      "level 0 claims " + Num(claimed) +
-                          " bytes; the reader reads at most 2147483647 at once");
+ReaderFacts FactsOf(const uint8_t* data, size_t size, const BLPHeader& header,
+                    const blp::LevelLocation& level) {
+    ReaderFacts facts;
+    facts.fileSize = size;
+    facts.magic = MagicText(header);
+    facts.blp0 = size >= 4 && blp::IsBlp0Magic(data);
+    facts.width = header.width;
+    facts.height = header.height;
+    facts.offset = level.offset;
+    facts.claimed = level.length;
+    facts.needed = NeededBy(header, header.width, header.height);
+    return facts;
+}
+
+// The header when the file holds one (else `header` stays as it is), and the codec's verdict
+// on the file as the plug-in reads it.
+ReaderVerdict ParseAndJudge(const uint8_t* data, size_t size, BLPHeader& header) {
+    if (size >= kHeaderSize) header = blp::ParseHeader(data);
+    const blp::LevelLocation level = blp::LocateLevel0(header, size);
+    // A file shorter than the header is told before its magic, which may not even be whole.
+    blp::Status status = level.status;
+    if (status != blp::Status::ShortHeader && blp::CheckMagic(data) != blp::Status::Ok)
+        status = blp::Status::BadMagic;
+    if (status != blp::Status::Ok) return Refusal(status, FactsOf(data, size, header, level));
     ReaderVerdict verdict;
     verdict.decodes = true;
-    verdict.step = ReaderStep::Decoded;
-    verdict.level0Offset = offset;
+    verdict.status = blp::Status::Ok;
+    verdict.level0Offset = uint32_t(level.offset);
     verdict.planes = blp::DecodedPlanes(header);
     verdict.reason = DecodeDescription(header);
     return verdict;
 }
 
-// The header when the file holds one (else `header` stays as it is), and the reader's verdict.
-ReaderVerdict ParseAndJudge(const uint8_t* data, size_t size, BLPHeader& header) {
-    if (size >= kHeaderSize) header = blp::ParseHeader(data);
-    return JudgeAsReader(data, size, header);
-}
-
 } // namespace
-
-ReaderVerdict Refuse(ReaderStep step, int code, const char* name, std::string reason) {
-    ReaderVerdict verdict;
-    verdict.step = step;
-    verdict.code = code;
-    verdict.codeName = name;
-    verdict.reason = std::move(reason);
-    return verdict;
-}
 
 uint32_t LevelSide(uint32_t side, uint32_t k) {
     return std::max<uint32_t>(1, side >> k);
@@ -193,11 +159,6 @@ void CheckLayout(const LayoutRules& rules, uint64_t fileSize, BlpReport& report)
                         " levels down to 1 x 1");
 }
 
-std::string RefusalText(const ReaderVerdict& verdict) {
-    return "the reader refuses it: " + verdict.reason + " (" + verdict.codeName + ", " +
-           std::to_string(verdict.code) + ")";
-}
-
 namespace {
 
 bool DecodeInto(const BLPHeader& header, const uint8_t* data, uint32_t index, uint32_t offset,
@@ -206,14 +167,14 @@ bool DecodeInto(const BLPHeader& header, const uint8_t* data, uint32_t index, ui
     const blp::Palette palette = blp::ParsePalette(data + kHeaderSize);
     const uint32_t w = LevelSide(header.width, index);
     const uint32_t h = LevelSide(header.height, index);
-    const blp::DecodeStatus status =
+    const blp::Status status =
         blp::DecodeLevel(header, palette, w, h, data + offset, levelSize, out.pixels);
-    if (status == blp::DecodeStatus::ShortLevel) {
+    if (status == blp::Status::LevelTooShort) {
         error = "level " + Num(index) + " has " + Num(levelSize) + " bytes; its encoding needs " +
-                Num(blp::LevelBytesNeeded(header, w, h));
+                Num(NeededBy(header, w, h));
         return false;
     }
-    if (status != blp::DecodeStatus::Ok) {
+    if (status != blp::Status::Ok) {
         error = "level " + Num(index) + " has no decodable size";
         return false;
     }
@@ -264,8 +225,7 @@ BlpReport InspectBlp(const uint8_t* data, size_t size) {
         level.height = LevelSide(header.height, k);
         level.offset = header.mipOffsets[k];
         level.size = header.mipSizes[k];
-        level.needed = blp::LevelLength(header.encoding, header.alphaDepth, header.alphaType,
-                                        level.width, level.height);
+        level.needed = NeededBy(header, level.width, level.height);
         report.levels.push_back(level);
     }
     CheckLayout(LayoutRules{kHeaderSize, kLevel0Offset, header.width, header.height,
@@ -291,12 +251,18 @@ bool DecodeBlp(const uint8_t* data, size_t size, int level, Image& out, std::str
     }
     // Mips: the same header, magic, palette and size tests, then the level's own table
     // entries; where level 0 lies and how long it is do not matter.
-    if (reader.step <= ReaderStep::Palette) {
+    switch (reader.status) {
+    case blp::Status::ShortHeader:
+    case blp::Status::BadMagic:
+    case blp::Status::ShortPalette:
         error = RefusalText(reader);
         return false;
+    default:
+        break;
     }
     if (!DimensionsDecodable(header)) {
-        error = RefusalText(RefuseSize(header));
+        error = RefusalText(
+            Refusal(blp::Status::BadDimensions, FactsOf(data, size, header, blp::LevelLocation{})));
         return false;
     }
     const uint32_t offset = header.mipOffsets[size_t(level)];

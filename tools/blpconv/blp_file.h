@@ -2,6 +2,7 @@
 // A BLP2 or BLP1 file in memory: what its header and level table say, whether they hold
 // together, what the plug-in's reader does with it, and the decoded pixels of any level.
 #include "image.h"
+#include "reader_verdict.h"
 
 #include "BLP/Blp1Header.h"
 #include "BLP/Header.h"
@@ -21,34 +22,6 @@ struct LevelEntry {
     uint32_t size = 0;
     uint64_t needed = 0; // bytes the header's encoding needs for a level of this size (0: no
                          // fixed length, as for BLP1 JPEG levels)
-};
-
-// The reader's steps, in its order; a refusal names the step that failed.
-// BLP1 adds Content (an unknown compression), JpegHeader (its length and bytes) and
-// Level0Decode (the JPEG stream refused by libjpeg or by its sides).
-enum class ReaderStep {
-    Header,
-    Magic,
-    Content,
-    Palette,
-    Seek,
-    Size,
-    JpegHeader,
-    Level0Length,
-    Level0Bounds,
-    Level0Decode,
-    Decoded
-};
-
-// The reader's answer to a file: it decodes level 0, or it refuses with a host error code.
-struct ReaderVerdict {
-    bool decodes = false;
-    ReaderStep step = ReaderStep::Header;
-    int code = 0;         // host error number when refused
-    std::string codeName; // readErr, writErr, eofErr, formatCannotRead
-    std::string reason;   // why it refuses, or how it decodes
-    uint32_t level0Offset = 0;
-    int planes = 0; // 3 or 4 when it decodes
 };
 
 struct BlpReport {

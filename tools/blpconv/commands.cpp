@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -120,13 +119,13 @@ int RunCompare(const CliOptions& options) {
             status = kFailed;
             continue;
         }
-        try {
-            const Comparison comparison = CompareChoices(image);
-            PrintOut(options.json ? CompareJson(file, comparison) : CompareText(file, comparison));
-        } catch (const std::exception& e) {
-            PrintError(file + ": " + e.what());
+        const Comparison comparison = CompareChoices(image);
+        if (!comparison.error.empty()) {
+            PrintError(file + ": " + comparison.error);
             status = kFailed;
+            continue;
         }
+        PrintOut(options.json ? CompareJson(file, comparison) : CompareText(file, comparison));
     }
     return status;
 }

@@ -5,14 +5,11 @@
 #include "convert.h"
 #include "json.h"
 
-#include <squish.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <stdexcept>
 
 namespace blpconv {
 namespace {
@@ -72,9 +69,11 @@ AlphaClass ClassifyAlpha(const Image& rgba) {
 AlphaClass AlphaCarried(const blp::SaveChoice& choice) {
     int depth = choice.alphaDepth;
     if (choice.encoding == 2) {
-        const int flags = blp::DxtFlagsFor(choice.alphaDepth, choice.alphaType);
+        const blp::DxtFormat format = blp::DxtFormatFor(choice.alphaDepth, choice.alphaType);
         // DXT3 blocks hold 4 bits of alpha, DXT5 blocks 8.
-        depth = flags == squish::kDxt3 ? 4 : flags == squish::kDxt5 ? 8 : choice.alphaDepth;
+        depth = format == blp::DxtFormat::Dxt3   ? 4
+                : format == blp::DxtFormat::Dxt5 ? 8
+                                                 : choice.alphaDepth;
     }
     switch (depth) {
     case 0:
@@ -142,14 +141,22 @@ Comparison CompareChoices(const Image& rgba) {
     comparison.choices = DistinctChoices();
     for (ChoiceResult& result : comparison.choices) {
         const auto start = std::chrono::steady_clock::now();
-        const std::vector<uint8_t> file = EncodeToBlp(rgba, result.choice);
+        const blp::EncodedImage encoded = EncodeToBlp(rgba, result.choice);
         const auto stop = std::chrono::steady_clock::now();
+        if (encoded.status != blp::Status::Ok) {
+            comparison.error =
+                "cannot encode " + result.name + ": " + blp::Describe(encoded.status);
+            return comparison;
+        }
+        const std::vector<uint8_t>& file = encoded.bytes;
         result.encodeMilliseconds = std::chrono::duration<double, std::milli>(stop - start).count();
         result.fileSize = file.size();
         Image decoded;
         std::string error;
-        if (!DecodeBlp(file.data(), file.size(), 0, decoded, error))
-            throw std::runtime_error("the " + result.name + " file does not decode: " + error);
+        if (!DecodeBlp(file.data(), file.size(), 0, decoded, error)) {
+            comparison.error = "the " + result.name + " file does not decode: " + error;
+            return comparison;
+        }
         result.quality = MeasureQuality(rgba, decoded);
         result.candidate = result.carries >= comparison.source;
         result.score = std::min(result.quality.colorPsnr, result.quality.alphaPsnr);

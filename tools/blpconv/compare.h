@@ -47,12 +47,13 @@ struct Comparison {
     std::vector<ChoiceResult> choices;
     size_t best = 0;        // highest score among the indexed and DXT candidates
     size_t recommended = 0; // smallest candidate within 1 dB of the best score
+    std::string error;      // set when a choice could not be encoded or decoded back
 };
 
 // The distinct results of the 4 x 4 dialog choices, in dialog order (11 of them).
 std::vector<ChoiceResult> DistinctChoices();
 
-// Encodes, decodes level 0 back and measures every choice. Throws what the encoder throws.
+// Encodes, decodes level 0 back and measures every choice.
 Comparison CompareChoices(const Image& rgba);
 
 std::string CompareText(const std::string& file, const Comparison& comparison);

@@ -4,20 +4,11 @@
 #include "file_io.h"
 #include "image_io.h"
 
-#include <exception>
 #include <utility>
 
 namespace blpconv {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-bool IsPowerOfTwo(uint32_t side) {
-    return side != 0 && (side & (side - 1)) == 0;
-}
-
-} // namespace
 
 bool LoadSourceImage(const fs::path& in, Image& out, std::string& error) {
     const FileKind kind = KindOfPath(in);
@@ -29,35 +20,32 @@ bool LoadSourceImage(const fs::path& in, Image& out, std::string& error) {
         error = in.u8string() + ": " + error;
         return false;
     }
-    if (!IsPowerOfTwo(out.width) || !IsPowerOfTwo(out.height)) {
-        // The plug-in's own words for the same refusal.
-        error = in.u8string() + ": BLP Image Dimensions must each be a power of two! (" +
+    if (!blp::IsPowerOfTwo(out.width) || !blp::IsPowerOfTwo(out.height)) {
+        error = in.u8string() + ": " + blp::Describe(blp::Status::NotPowerOfTwo) + " (" +
                 std::to_string(out.width) + " x " + std::to_string(out.height) + ")";
         return false;
     }
     return true;
 }
 
-std::vector<uint8_t> EncodeToBlp(Image rgba, const blp::SaveChoice& choice) {
+blp::EncodedImage EncodeToBlp(Image rgba, const blp::SaveChoice& choice) {
     blp::LevelImage level0;
     level0.width = int32_t(rgba.width);
     level0.height = int32_t(rgba.height);
     level0.pixels = std::move(rgba.pixels);
-    return blp::EncodeImage(std::move(level0), choice).bytes;
+    return blp::EncodeImage(std::move(level0), choice);
 }
 
 bool EncodeFile(const fs::path& in, const fs::path& out, const blp::SaveChoice& choice,
                 std::string& error) {
     Image image;
     if (!LoadSourceImage(in, image, error)) return false;
-    std::vector<uint8_t> bytes;
-    try {
-        bytes = EncodeToBlp(std::move(image), choice);
-    } catch (const std::exception& e) {
-        error = in.u8string() + ": cannot encode: " + e.what();
+    const blp::EncodedImage encoded = EncodeToBlp(std::move(image), choice);
+    if (encoded.status != blp::Status::Ok) {
+        error = in.u8string() + ": cannot encode: " + blp::Describe(encoded.status);
         return false;
     }
-    if (!WriteFileAtomically(out, bytes, error)) {
+    if (!WriteFileAtomically(out, encoded.bytes, error)) {
         error = out.u8string() + ": " + error;
         return false;
     }

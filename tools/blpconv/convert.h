@@ -15,8 +15,9 @@ namespace blpconv {
 // A PNG or TGA image to be saved as BLP: 8-bit RGBA with sides that are powers of two.
 bool LoadSourceImage(const std::filesystem::path& in, Image& out, std::string& error);
 
-// The complete BLP2 file the plug-in would write for these pixels and choices.
-std::vector<uint8_t> EncodeToBlp(Image rgba, const blp::SaveChoice& choice);
+// The complete BLP2 file the plug-in would write for these pixels and choices, or the
+// encoder's refusal.
+blp::EncodedImage EncodeToBlp(Image rgba, const blp::SaveChoice& choice);
 
 bool EncodeFile(const std::filesystem::path& in, const std::filesystem::path& out,
                 const blp::SaveChoice& choice, std::string& error);

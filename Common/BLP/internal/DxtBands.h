@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the codec, for its tests and benchmarks: DXT compression of one level in bands
 // of block rows with a chosen number of workers. Front ends call CompressDxtBlocks.
+#include "BLP/Header.h"
 #include "BLP/MipChain.h"
 
 #include <cstdint>
@@ -11,12 +12,12 @@ namespace blp::internal {
 // levels; at least 1.
 unsigned DxtWorkersFor(int32_t width, int32_t height);
 
-// libsquish's blocks for the level with these format flags and the writer's colour metric,
+// libsquish's blocks for the level in this format with the writer's colour metric,
 // compressed in bands of one block row by min(workers, block rows) workers (0 counts as 1): the
 // calling thread and one std::thread per further worker, which take the rows in turn and are
 // all joined before it returns. When a thread cannot be started, the others take its rows.
 // Levels of 2^31 bytes or more throw std::length_error: libsquish addresses them with int.
 // Writes the level's (width + 3) / 4 x (height + 3) / 4 blocks at `blocks`.
-void CompressDxtBands(const LevelImage& level, int flags, unsigned workers, uint8_t* blocks);
+void CompressDxtBands(const LevelImage& level, DxtFormat format, unsigned workers, uint8_t* blocks);
 
 } // namespace blp::internal

@@ -1,0 +1,37 @@
+#include "StatusCodes.h"
+
+#include "PIErrors.h"
+
+OSErr HostCodeOf(blp::Status status) {
+    using blp::Status;
+    switch (status) {
+    case Status::Ok:
+        return noErr;
+    // The reads that would fetch these bytes come back short.
+    case Status::ShortHeader:
+    case Status::ShortPalette:
+    case Status::ShortJpegHeader:
+        return readErr;
+    case Status::BadMagic:
+    case Status::UnknownCompression:
+    case Status::BadDimensions:
+    case Status::LevelTooShort:
+    case Status::BadJpeg:
+        return formatCannotRead;
+    // Bytes past the end, or more than one read carries.
+    case Status::JpegHeaderPastEnd:
+    case Status::LevelPastEnd:
+    case Status::TooLarge:
+        return eofErr;
+    // What a failed seek reports.
+    case Status::OffsetOutOfRange:
+        return writErr;
+    case Status::NotPowerOfTwo:
+        return errReportString;
+    // Saves that WriteStart's own checks let through only when a host skips OptionsPrepare.
+    case Status::BadChoice:
+    case Status::FileTooLarge:
+        return paramErr;
+    }
+    return paramErr;
+}
