@@ -6,6 +6,7 @@
 // Fields are written byte by byte, never through the codec's own layout code.
 #include "BLP/Blp1Header.h"
 #include "BLP/Header.h"
+#include "LittleEndian.h"
 
 #include <cstdio>
 #include <jpeglib.h>
@@ -44,11 +45,6 @@ struct Blp1File {
     uint32_t jpegHeaderLength = 0;
     size_t truncateTo = std::numeric_limits<size_t>::max();
 };
-
-inline void PutLe32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    for (size_t i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 inline std::vector<uint8_t> BuildBlp1(const Blp1File& file) {
     std::vector<uint8_t> bytes(156, 0);
