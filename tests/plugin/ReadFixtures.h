@@ -137,8 +137,10 @@ inline TestImage DxtImage(uint8_t alphaDepth, uint8_t alphaType, Dxt kind, uint3
     return t;
 }
 
-// The largest single operator new request since the last reset (AllocationProbe.cpp).
-void ResetLargestAllocation();
+// Frees the image an earlier open left in gPixelBuffer and restarts the count of the largest
+// single operator new request (AllocationProbe.cpp), so that what follows is the next open's
+// own.
+void ClearBeforeOpen();
 size_t LargestAllocation();
 
 } // namespace readfix
