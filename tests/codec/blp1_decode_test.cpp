@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -201,31 +198,9 @@ TEST(Blp1Jpeg, RefusedStreams) {
     const Blp1File file = blptest::JpegBlp1({Pattern(16, 16)}, 8, 75);
     const Bytes whole = Joined(file, 0);
     const size_t shared = file.jpegHeader.size();
-    Bytes threeComponents;
-    {
-        // The same sides, three components: encoded as RGB and split the same way.
-        jpeg_compress_struct info{};
-        jpeg_error_mgr errors{};
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_compress(&info);
-        unsigned char* mem = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&info, &mem, &size);
-        info.image_width = info.image_height = 16;
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_start_compress(&info, TRUE);
-        Bytes row(48, 0x80);
-        while (info.next_scanline < 16) {
-            JSAMPROW rows[] = {row.data()};
-            jpeg_write_scanlines(&info, rows, 1);
-        }
-        jpeg_finish_compress(&info);
-        jpeg_destroy_compress(&info);
-        threeComponents.assign(mem, mem + size);
-        std::free(mem);
-    }
+    // The same sides, three components.
+    const Bytes threeComponents =
+        blptest::EncodeJpeg(Bytes(16 * 16 * 3, 0x80), 16, 16, 3, 75, false);
     Bytes corrupt = whole;
     for (size_t i = whole.size() - 60; i < whole.size() - 10; ++i)
         corrupt[i] = 0xFF; // markers inside the entropy-coded data

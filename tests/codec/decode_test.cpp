@@ -1,6 +1,7 @@
 #include "BLP/Decode.h"
 #include "BLP/Locate.h"
 #include "BlpBuilder.h"
+#include "DxtBlocks.h"
 #include "Samples.h"
 
 #include <gtest/gtest.h>
@@ -84,16 +85,15 @@ Bytes PaletteImage(const Bytes& alpha) {
     return image;
 }
 
-// DXT colour block in 4-colour mode: colour0 red (0xF800) above colour1 blue (0x001F), then
-// one byte of 2-bit indices per row, pixel x in bits 2x.
-const Bytes kColourBlock = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0x1B, 0x00, 0x55};
-const uint8_t kColourBlockIndices[16] = {0, 1, 2, 3, 3, 2, 1, 0, 0, 0, 0, 0, 1, 1, 1, 1};
+// DXT colour block in 4-colour mode: colour0 red (0xF800) above colour1 blue (0x001F).
+const blptest::DxtIndices kColourBlockIndices = {0, 1, 2, 3, 3, 2, 1, 0, 0, 0, 0, 0, 1, 1, 1, 1};
+const Bytes kColourBlock = blptest::DxtColourBlock(0xF800, 0x001F, kColourBlockIndices);
 // Red, blue, and the two thirds between them (exact in 8 bits).
 const uint8_t kFourColours[4][3] = {{255, 0, 0}, {0, 0, 255}, {170, 0, 85}, {85, 0, 170}};
 
 // DXT1 in 3-colour mode (colour0 blue not above colour1 red): index 3 is transparent black.
-const Bytes kTransparentBlock = {0x1F, 0x00, 0x00, 0xF8, 0x34, 0x1F, 0x00, 0x55};
-const uint8_t kTransparentIndices[16] = {0, 1, 3, 0, 3, 3, 1, 0, 0, 0, 0, 0, 1, 1, 1, 1};
+const blptest::DxtIndices kTransparentIndices = {0, 1, 3, 0, 3, 3, 1, 0, 0, 0, 0, 0, 1, 1, 1, 1};
+const Bytes kTransparentBlock = blptest::DxtColourBlock(0x001F, 0xF800, kTransparentIndices);
 const uint8_t kThreeColours[4][3] = {{0, 0, 255}, {255, 0, 0}, {127, 0, 127}, {0, 0, 0}};
 const Bytes kTransparentAlpha = {255, 255, 0,   255, 0,   0,   255, 255,
                                  255, 255, 255, 255, 255, 255, 255, 255};
@@ -101,11 +101,12 @@ const Bytes kTransparentAlpha = {255, 255, 0,   255, 0,   0,   255, 255,
 // Eight alpha bytes that read differently as DXT3 and as DXT5. As DXT3's 4-bit values, pixel 1
 // is 4 (alpha 68), pixel 3 is 8 (136) and the rest 0; as DXT5, endpoints 64 and 128 with every
 // index 0 give 64 everywhere.
-const Bytes kAlphaBlock = {0x40, 0x80, 0, 0, 0, 0, 0, 0};
+const Bytes kAlphaBlock = blptest::Dxt5AlphaBlock(64, 128, {});
 const Bytes kDxt3Alpha = {0, 68, 0, 136, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 const Bytes kDxt5Alpha(16, 64);
 
-Bytes BlockImage(const uint8_t (&indices)[16], const uint8_t (&colours)[4][3], const Bytes& alpha) {
+Bytes BlockImage(const blptest::DxtIndices& indices, const uint8_t (&colours)[4][3],
+                 const Bytes& alpha) {
     Bytes image;
     for (size_t i = 0; i < 16; ++i) {
         const uint8_t* colour = colours[indices[i]];

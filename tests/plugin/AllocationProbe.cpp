@@ -1,5 +1,6 @@
 // Counts the largest single operator new request, so that a test can tell when a hostile
 // header made the reader allocate what the file merely claims.
+#include "PluginGlobals.h"
 #include "ReadFixtures.h"
 
 #include <atomic>
@@ -28,7 +29,9 @@ void operator delete(void* p, size_t) noexcept {
 
 namespace readfix {
 
-void ResetLargestAllocation() {
+void ClearBeforeOpen() {
+    gPixelBuffer.clear();
+    gPixelBuffer.shrink_to_fit();
     gLargestAllocation = 0;
 }
 

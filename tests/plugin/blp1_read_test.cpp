@@ -237,9 +237,7 @@ TEST(ReadBlp1, EachRefusalEndsTheOpenWithItsCode) {
         SCOPED_TRACE(c.name);
         const Bytes file = c.file();
         TestHost host;
-        gPixelBuffer.clear();
-        gPixelBuffer.shrink_to_fit();
-        readfix::ResetLargestAllocation();
+        readfix::ClearBeforeOpen();
         EXPECT_EQ(host.Open(file), c.result);
         EXPECT_TRUE(host.received.empty()) << "no rows of a refused image";
         EXPECT_TRUE(gPixelBuffer.empty());

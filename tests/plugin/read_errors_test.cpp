@@ -200,9 +200,7 @@ TEST(ReadErrors, EachFailureStopsTheOpenWithItsCode) {
         const Bytes file = c.file();
         TestHost host;
         c.fault(host);
-        gPixelBuffer.clear();
-        gPixelBuffer.shrink_to_fit();
-        readfix::ResetLargestAllocation();
+        readfix::ClearBeforeOpen();
         const Outcome outcome = RunOpen(host, file);
         const size_t largest = readfix::LargestAllocation();
 

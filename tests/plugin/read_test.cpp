@@ -181,7 +181,7 @@ TEST(Read, Level0IsTakenFromItsOffset) {
         TestImage image = readfix::DxtImage(8, 7, Dxt::Dxt5, 32, 32, 4);
         image.file.level0Offset = c.level0Offset;
         std::vector<uint8_t> bytes = image.Build();
-        if (c.claimedOffset >= 0) blptest::PutLittleEndian32(bytes, 20, uint32_t(c.claimedOffset));
+        if (c.claimedOffset >= 0) blptest::PutLe32(bytes, 20, uint32_t(c.claimedOffset));
         TestHost host;
         ASSERT_EQ(host.Open(bytes), 0);
         EXPECT_EQ(host.received, readfix::RaisedZeros(image.pixels));

@@ -90,9 +90,7 @@ TEST(Samples, HostileFilesFailQuicklyWithoutLargeAllocations) {
         SCOPED_TRACE(entry.path().filename().string());
         const Bytes bytes = samples::ReadWholeFile(entry.path());
         TestHost host;
-        gPixelBuffer.clear();
-        gPixelBuffer.shrink_to_fit();
-        readfix::ResetLargestAllocation();
+        readfix::ClearBeforeOpen();
         EXPECT_NE(host.Open(bytes), 0);
         EXPECT_LT(readfix::LargestAllocation(), size_t(1) << 20);
         EXPECT_LT(gPixelBuffer.capacity(), size_t(1) << 20);

@@ -6,6 +6,7 @@
 // Fields are written byte by byte, never through the codec's own layout code.
 #include "BLP/Blp1Header.h"
 #include "BLP/Header.h"
+#include "LittleEndian.h"
 
 #include <cstdio>
 #include <jpeglib.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace blptest {
@@ -43,11 +45,6 @@ struct Blp1File {
     uint32_t jpegHeaderLength = 0;
     size_t truncateTo = std::numeric_limits<size_t>::max();
 };
-
-inline void PutLe32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    for (size_t i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 inline std::vector<uint8_t> BuildBlp1(const Blp1File& file) {
     std::vector<uint8_t> bytes(156, 0);
@@ -85,10 +82,11 @@ inline std::vector<uint8_t> BuildBlp1(const Blp1File& file) {
     return bytes;
 }
 
-// A whole four-component JPEG of w x h pixels given as RGBA; the samples are stored in the
-// order blue, green, red, alpha. No JFIF marker; an Adobe marker only when asked for.
-inline std::vector<uint8_t> EncodeBgraJpeg(const std::vector<uint8_t>& rgba, uint32_t w, uint32_t h,
-                                           int quality, bool adobeMarker) {
+// A whole JPEG of w x h pixels from `samples`, `components` (3 or 4) a pixel in the order they
+// are stored: four as the samples of a CMYK image, three as RGB. No JFIF marker; an Adobe
+// marker only when asked for.
+inline std::vector<uint8_t> EncodeJpeg(std::vector<uint8_t> samples, uint32_t w, uint32_t h,
+                                       int components, int quality, bool adobeMarker) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -98,23 +96,16 @@ inline std::vector<uint8_t> EncodeBgraJpeg(const std::vector<uint8_t>& rgba, uin
     jpeg_mem_dest(&info, &out, &outSize);
     info.image_width = w;
     info.image_height = h;
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
+    info.input_components = components;
+    info.in_color_space = components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     info.write_JFIF_header = FALSE;
     info.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(size_t(w) * 4);
+    const size_t rowBytes = size_t(w) * size_t(components);
     while (info.next_scanline < h) {
-        const uint8_t* from = rgba.data() + size_t(info.next_scanline) * w * 4;
-        for (uint32_t x = 0; x < w; ++x) {
-            row[4 * x] = from[4 * x + 2];
-            row[4 * x + 1] = from[4 * x + 1];
-            row[4 * x + 2] = from[4 * x];
-            row[4 * x + 3] = from[4 * x + 3];
-        }
-        JSAMPROW rows[] = {row.data()};
+        JSAMPROW rows[] = {samples.data() + info.next_scanline * rowBytes};
         jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);
@@ -122,6 +113,16 @@ inline std::vector<uint8_t> EncodeBgraJpeg(const std::vector<uint8_t>& rgba, uin
     std::vector<uint8_t> jpeg(out, out + outSize);
     std::free(out);
     return jpeg;
+}
+
+// A whole four-component JPEG of w x h pixels given as RGBA; the samples are stored in the
+// order blue, green, red, alpha.
+inline std::vector<uint8_t> EncodeBgraJpeg(const std::vector<uint8_t>& rgba, uint32_t w, uint32_t h,
+                                           int quality, bool adobeMarker) {
+    std::vector<uint8_t> bgra = rgba;
+    for (size_t i = 0; i < bgra.size(); i += 4)
+        std::swap(bgra[i], bgra[i + 2]);
+    return EncodeJpeg(std::move(bgra), w, h, 4, quality, adobeMarker);
 }
 
 // Bytes of the shared part: up to and including the precision byte of the frame header.

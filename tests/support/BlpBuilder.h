@@ -3,6 +3,7 @@
 // Every field is written here byte by byte rather than through blp::PackHeader, so that the
 // files can judge the codec's own layout code.
 #include "BLP/Header.h"
+#include "LittleEndian.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -42,11 +43,6 @@ inline blp::BLPHeader MakeHeader(uint8_t encoding, uint8_t alphaDepth, uint8_t a
     return header;
 }
 
-inline void PutLittleEndian32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-    for (size_t i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 inline std::vector<uint8_t> BuildBlp(const BlpFile& file) {
     if (file.level0Offset < blp::kHeaderSize)
         throw std::invalid_argument("level 0 cannot start inside the header");
@@ -66,16 +62,16 @@ inline std::vector<uint8_t> BuildBlp(const BlpFile& file) {
 
     std::vector<uint8_t> bytes(file.level0Offset, 0);
     std::copy(file.header.magic.begin(), file.header.magic.end(), bytes.begin());
-    PutLittleEndian32(bytes, 4, file.header.type);
+    PutLe32(bytes, 4, file.header.type);
     bytes[8] = file.header.encoding;
     bytes[9] = file.header.alphaDepth;
     bytes[10] = file.header.alphaType;
     bytes[11] = file.header.hasMips;
-    PutLittleEndian32(bytes, 12, file.header.width);
-    PutLittleEndian32(bytes, 16, file.header.height);
+    PutLe32(bytes, 12, file.header.width);
+    PutLe32(bytes, 16, file.header.height);
     for (size_t k = 0; k < blp::kMaxLevels; ++k) {
-        PutLittleEndian32(bytes, 20 + 4 * k, offsets[k]);
-        PutLittleEndian32(bytes, 84 + 4 * k, sizes[k]);
+        PutLe32(bytes, 20 + 4 * k, offsets[k]);
+        PutLe32(bytes, 84 + 4 * k, sizes[k]);
     }
     if (file.level0Offset >= blp::kLevel0Offset) {
         for (size_t i = 0; i < blp::kPaletteEntries; ++i) {
