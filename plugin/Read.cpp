@@ -52,11 +52,13 @@ void Refuse(blp::Status status) {
     if (!*gResult) *gResult = HostCodeOf(status);
 }
 
-// The file's length for the codec's bounds tests. A length that cannot be told proves nothing:
-// 0 puts every level past the end.
+// The file's length for the codec's bounds tests. A length that cannot be told proves nothing
+// about the level: the open ends with eofErr, as for a level past the end.
 uint64_t FileLength() {
     const int64_t length = DataForkLength(gFormatRecord->dataFork);
-    return length < 0 ? 0 : uint64_t(length);
+    if (length >= 0) return uint64_t(length);
+    if (!*gResult) *gResult = eofErr;
+    return 0;
 }
 
 // `length` bytes at `offset` into a fresh buffer; not cleared, as the read fills every byte or

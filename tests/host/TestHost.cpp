@@ -321,6 +321,7 @@ int64_t ForkWrite(intptr_t fork, const void* buffer, uint32_t count) {
     return PlatformDataForkOps().write(fork, buffer, count);
 }
 int64_t ForkLength(intptr_t fork) {
+    if (CurrentHost().faults.lengthUnknown) return -1;
     return PlatformDataForkOps().length(fork);
 }
 

@@ -120,6 +120,8 @@ const std::vector<ErrorCase>& ErrorTable() {
         {"header read comes short", tenRows, shortRead(2), start, readErr},
         {"palette read fails", tenRows, failRead(3), start, readErr},
         {"palette read comes short", tenRows, shortRead(3), start, readErr},
+        {"the file's length cannot be told", tenRows,
+         [](TestHost& h) { h.faults.lengthUnknown = true; }, start, eofErr},
         {"level read fails", tenRows, failRead(4), start, readErr},
         {"level read comes short", tenRows, shortRead(4), start, readErr},
         {"seek to level 0 at its own offset fails",
