@@ -29,7 +29,7 @@ bool LoadSourceImage(const fs::path& in, Image& out, std::string& error) {
 }
 
 blp::EncodedImage EncodeToBlp(Image rgba, const blp::SaveChoice& choice) {
-    blp::LevelImage level0;
+    blp::Image level0;
     level0.width = int32_t(rgba.width);
     level0.height = int32_t(rgba.height);
     level0.pixels = std::move(rgba.pixels);
