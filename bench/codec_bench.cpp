@@ -19,9 +19,9 @@ constexpr int32_t kSide = 2048;
 
 // Deterministic stand-in for a photograph: soft gradients, waves of several sizes, a few
 // hard-edged shapes, sensor-like noise, and an alpha channel with soft and hard edges.
-blp::LevelImage PhotoLikeImage(int32_t width, int32_t height) {
+blp::Image PhotoLikeImage(int32_t width, int32_t height) {
     std::mt19937 rng(2048);
-    blp::LevelImage level;
+    blp::Image level;
     level.width = width;
     level.height = height;
     level.pixels.resize(size_t(width) * size_t(height) * 4);
@@ -55,8 +55,8 @@ blp::LevelImage PhotoLikeImage(int32_t width, int32_t height) {
     return level;
 }
 
-const blp::LevelImage& Image() {
-    static const blp::LevelImage image = PhotoLikeImage(kSide, kSide);
+const blp::Image& Image() {
+    static const blp::Image image = PhotoLikeImage(kSide, kSide);
     return image;
 }
 
@@ -65,7 +65,7 @@ void SetRate(benchmark::State& state, size_t pixelsPerIteration) {
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 
-size_t Pixels(const blp::LevelImage& level) {
+size_t Pixels(const blp::Image& level) {
     return size_t(level.width) * size_t(level.height);
 }
 
@@ -118,14 +118,14 @@ BENCHMARK(BM_MakeAndMapPalette)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->
 void BM_MapMipChain(benchmark::State& state) {
     const bool exhaustive = state.range(0) != 0;
     const blp::Palette palette = blp::MakePalette(Image());
-    const std::vector<blp::LevelImage> levels = blp::BuildMipChain(Image());
+    const std::vector<blp::Image> levels = blp::BuildMipChain(Image());
     size_t pixels = 0;
-    for (const blp::LevelImage& level : levels)
+    for (const blp::Image& level : levels)
         pixels += Pixels(level);
     std::vector<uint8_t> indices(Pixels(Image()));
     for (auto _ : state) {
         blp::PaletteMapper mapper(palette);
-        for (const blp::LevelImage& level : levels) {
+        for (const blp::Image& level : levels) {
             if (exhaustive) {
                 benchmark::DoNotOptimize(blp::internal::MapToPaletteExhaustive(level, palette));
             } else {
@@ -175,7 +175,7 @@ BENCHMARK(BM_EncodePaletteLevel)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)-
 
 // Args: alpha depth, alphaType (DXT1, DXT3, DXT5).
 void BM_EncodeDxtLevel(benchmark::State& state) {
-    blp::LevelImage level = Image();
+    blp::Image level = Image();
     std::vector<uint8_t> blocks(Pixels(level));
     for (auto _ : state) {
         blp::EncodeDxtLevel(level, int(state.range(0)), uint8_t(state.range(1)), blocks.data());

@@ -21,13 +21,13 @@
 
 namespace {
 
-using Chain = std::vector<blp::LevelImage>;
+using Chain = std::vector<blp::Image>;
 using Blocks = std::vector<std::vector<uint8_t>>;
 
 Blocks Compress(const Chain& levels, unsigned workers) {
     const blp::DxtFormat format = blp::DxtFormat::Dxt1;
     Blocks blocks;
-    for (const blp::LevelImage& level : levels) {
+    for (const blp::Image& level : levels) {
         blocks.emplace_back(
             size_t(blp::LevelLength(2, 0, 0, uint32_t(level.width), uint32_t(level.height))));
         blp::internal::CompressDxtBands(level, format, workers, blocks.back().data());

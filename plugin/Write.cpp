@@ -66,22 +66,25 @@ void ExpandRow(const uint8_t* row, int16_t planes, int32_t width, uint8_t* rgba)
 
 // Rows are appended as they arrive, into storage reserved for all of them: no byte of level 0
 // is written before its row.
-void FetchRows(blp::LevelImage& level0, int16_t planes, const char* row) {
-    const size_t levelRowBytes = size_t(level0.width) * kPlanes;
-    level0.pixels.reserve(levelRowBytes * size_t(level0.height));
+void FetchRows(blp::Image& level0, int16_t planes, const char* row) {
+    // The host's rectangle and progress are int32; IsWritableSize kept the sides within it.
+    const int32_t width = int32_t(level0.width);
+    const int32_t height = int32_t(level0.height);
+    const size_t levelRowBytes = size_t(width) * kPlanes;
+    level0.pixels.reserve(levelRowBytes * size_t(height));
     const uint8_t* hostRow = reinterpret_cast<const uint8_t*>(row);
-    for (int32_t r = 0; r < level0.height; ++r) {
-        SetHostRect(VRect{r, 0, r + 1, level0.width});
+    for (int32_t r = 0; r < height; ++r) {
+        SetHostRect(VRect{r, 0, r + 1, width});
         *gResult = gFormatRecord->advanceState();
         if (*gResult != noErr) return;
         if (planes == kPlanes) {
             level0.pixels.insert(level0.pixels.end(), hostRow, hostRow + levelRowBytes);
         } else {
             level0.pixels.resize(level0.pixels.size() + levelRowBytes);
-            ExpandRow(hostRow, planes, level0.width,
+            ExpandRow(hostRow, planes, width,
                       level0.pixels.data() + level0.pixels.size() - levelRowBytes);
         }
-        gFormatRecord->progressProc(r + 1, level0.height);
+        gFormatRecord->progressProc(r + 1, height);
     }
 }
 
@@ -161,9 +164,9 @@ void WriteStart() {
         return;
     }
 
-    blp::LevelImage level0;
-    level0.width = width;
-    level0.height = height;
+    blp::Image level0;
+    level0.width = uint32_t(width);
+    level0.height = uint32_t(height);
     FetchRows(level0, planes, row.bytes());
     // A refused row leaves nothing to write; encoding anyway could only replace the host's
     // code with an allocation failure.

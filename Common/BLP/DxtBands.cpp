@@ -22,21 +22,25 @@ namespace {
 // Smaller levels are done sooner on one thread than another could be started for them.
 constexpr size_t kPixelsPerWorker = size_t(128) * 1024;
 
-size_t BlockRowBytes(int32_t width, DxtFormat format) {
+size_t BlockRowBytes(uint32_t width, DxtFormat format) {
     const size_t blockBytes = format == DxtFormat::Dxt1 ? 8 : 16;
     return (size_t(width) + 3) / 4 * blockBytes;
 }
 
+// Rows of four pixel rows, the last one partial; (height + 3) / 4 would wrap near 2^32.
+uint32_t BlockRows(uint32_t height) {
+    return height / 4 + (height % 4 != 0 ? 1 : 0);
+}
+
 // One block row of the level: its pixel rows are contiguous, and the last block row may be
 // partial, which libsquish masks as it does for the whole level.
-void CompressBlockRow(const LevelImage& level, DxtFormat format, uint8_t* blocks,
-                      int32_t blockRow) {
-    const int32_t firstRow = blockRow * 4;
+void CompressBlockRow(const Image& level, DxtFormat format, uint8_t* blocks, uint32_t blockRow) {
+    const uint32_t firstRow = blockRow * 4;
     // libsquish 1.15 weighs the colour channels uniformly when given no metric; its documented
     // perceptual weights are passed so that the cluster fit judges colour as the eye does.
     float perceptual[3] = {0.2126f, 0.7152f, 0.0722f};
     squish::CompressImage(level.pixels.data() + size_t(firstRow) * size_t(level.width) * 4,
-                          level.width, std::min(4, level.height - firstRow),
+                          int(level.width), int(std::min(4u, level.height - firstRow)),
                           blocks + size_t(blockRow) * BlockRowBytes(level.width, format),
                           SquishFlags(format), perceptual);
 }
@@ -54,18 +58,17 @@ struct JoinAll {
 // Takes block rows one at a time from `next` until none is left. Rows cost unevenly (a flat sky
 // compresses faster than foliage) and a core may be busy with other work, so fixed halves of a
 // photograph would leave one worker waiting on the other; taking rows in turn keeps both busy.
-void CompressRowsInTurn(const LevelImage& level, DxtFormat format, uint8_t* blocks,
-                        std::atomic<int32_t>& next) {
-    const int32_t blockRows = (level.height + 3) / 4;
-    for (int32_t row = next++; row < blockRows; row = next++)
+void CompressRowsInTurn(const Image& level, DxtFormat format, uint8_t* blocks,
+                        std::atomic<uint32_t>& next) {
+    const uint32_t blockRows = BlockRows(level.height);
+    for (uint32_t row = next++; row < blockRows; row = next++)
         CompressBlockRow(level, format, blocks, row);
 }
 
 // The calling thread and workers - 1 threads; when a thread cannot be started, those already
 // running and the calling thread take its rows. Returns once every thread is joined.
-void CompressOnWorkers(const LevelImage& level, DxtFormat format, uint8_t* blocks,
-                       unsigned workers) {
-    std::atomic<int32_t> next{0};
+void CompressOnWorkers(const Image& level, DxtFormat format, uint8_t* blocks, unsigned workers) {
+    std::atomic<uint32_t> next{0};
     std::vector<std::thread> threads;
     threads.reserve(workers - 1);
     JoinAll joinAll{threads};
@@ -82,19 +85,18 @@ void CompressOnWorkers(const LevelImage& level, DxtFormat format, uint8_t* block
 
 } // namespace
 
-unsigned DxtWorkersFor(int32_t width, int32_t height) {
+unsigned DxtWorkersFor(uint32_t width, uint32_t height) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t bySize = std::max<size_t>(1, size_t(width) * size_t(height) / kPixelsPerWorker);
     return unsigned(std::min<size_t>(cores, bySize));
 }
 
-void CompressDxtBands(const LevelImage& level, DxtFormat format, unsigned workers,
-                      uint8_t* blocks) {
+void CompressDxtBands(const Image& level, DxtFormat format, unsigned workers, uint8_t* blocks) {
     // libsquish addresses pixels and blocks with int arithmetic.
     if (level.pixels.size() > size_t(std::numeric_limits<int>::max())) {
         throw std::length_error("EncodeDxtLevel: level too large for the DXT compressor");
     }
-    const int32_t blockRows = (level.height + 3) / 4;
+    const uint32_t blockRows = BlockRows(level.height);
     if (blockRows == 0 || level.width == 0) return;
     CompressOnWorkers(level, format, blocks,
                       unsigned(std::min<int64_t>(std::max(1u, workers), blockRows)));

@@ -2,6 +2,7 @@
 
 #include "Decode.h"
 #include "LevelEncoders.h"
+#include "MipChain.h"
 #include "Palette.h"
 #include "internal/Encode.h"
 
@@ -23,7 +24,7 @@ uint8_t AlphaDepthFor(int32_t alphaSetting) {
 // The level table from the sizes the choice gives each level, before anything is encoded.
 // Offsets and sizes are 32-bit fields: false when the file cannot fit them.
 bool FillLevelTablesFor(BLPHeader& header) {
-    const size_t count = MipLevelCount(int32_t(header.width), int32_t(header.height));
+    const size_t count = MipLevelCount(header.width, header.height);
     uint32_t sizes[kMaxLevels] = {};
     uint64_t end = kLevel0Offset;
     for (size_t k = 0; k < count; ++k) {
@@ -38,9 +39,9 @@ bool FillLevelTablesFor(BLPHeader& header) {
     return true;
 }
 
-Status CheckLevel0Input(const LevelImage& level0, const SaveChoice& choice) {
+Status CheckLevel0Input(const Image& level0, const SaveChoice& choice) {
     if (choice.encoding < 1 || choice.encoding > 3) return Status::BadChoice;
-    if (level0.width < 1 || level0.height < 1 ||
+    if (level0.width == 0 || level0.height == 0 || level0.planes != 4 ||
         level0.pixels.size() != size_t(level0.width) * size_t(level0.height) * 4)
         return Status::BadDimensions;
     // A file the reader would refuse is not written; the encoders address levels with int.
@@ -72,14 +73,14 @@ SaveChoice ChooseEncoding(int32_t compressionKind, int32_t alphaSetting) {
     }
 }
 
-EncodedImage EncodeImage(LevelImage level0, const SaveChoice& choice) {
+EncodedImage EncodeImage(Image level0, const SaveChoice& choice) {
     if (level0.width > 0 && level0.height > 0 &&
-        (!IsPowerOfTwo(uint32_t(level0.width)) || !IsPowerOfTwo(uint32_t(level0.height))))
+        (!IsPowerOfTwo(level0.width) || !IsPowerOfTwo(level0.height)))
         return Refused(Status::NotPowerOfTwo);
     return internal::EncodeAnySides(std::move(level0), choice);
 }
 
-EncodedImage internal::EncodeAnySides(LevelImage level0, const SaveChoice& choice) {
+EncodedImage internal::EncodeAnySides(Image level0, const SaveChoice& choice) {
     const Status input = CheckLevel0Input(level0, choice);
     if (input != Status::Ok) return Refused(input);
     EncodedImage image;
@@ -90,8 +91,8 @@ EncodedImage internal::EncodeAnySides(LevelImage level0, const SaveChoice& choic
     header.alphaDepth = choice.alphaDepth;
     header.alphaType = choice.alphaType;
     header.hasMips = 1;
-    header.width = uint32_t(level0.width);
-    header.height = uint32_t(level0.height);
+    header.width = level0.width;
+    header.height = level0.height;
     if (!FillLevelTablesFor(header)) return Refused(Status::FileTooLarge);
 
     // The median cut's copy of the colours is gone before the file is allocated: the two never
@@ -111,7 +112,7 @@ EncodedImage internal::EncodeAnySides(LevelImage level0, const SaveChoice& choic
     if (choice.encoding == 1) PackPalette(palette, file + kHeaderSize);
     // Each level is halved from the one just encoded and replaces it: two levels are held at a
     // time, never the whole chain.
-    LevelImage level = std::move(level0);
+    Image level = std::move(level0);
     for (size_t k = 0; k < count; ++k) {
         uint8_t* const out = file + header.mipOffsets[k];
         if (choice.encoding == 1) {

@@ -1,7 +1,7 @@
 #pragma once
 // One RGBA image + save choices -> the complete BLP2 file parts, shared by every front end.
 #include "Header.h"
-#include "MipChain.h"
+#include "Image.h"
 #include "Status.h"
 
 #include <cstdint>
@@ -25,12 +25,12 @@ struct EncodedImage {
     std::vector<uint8_t> bytes; // the whole file: header, palette block, then every level
 };
 
-// level0 holds width x height RGBA pixels exactly as fetched. The level table comes from the
-// sizes the choice gives each level, and every level is encoded into its slice of the file.
+// level0 holds width x height RGBA pixels (planes 4) exactly as fetched. The level table comes from
+// the sizes the choice gives each level, and every level is encoded into its slice of the file.
 // Refused before anything is encoded, with `bytes` empty: BadChoice (an encoding other than 1
-// to 3), BadDimensions (a side below 1, or fewer or more pixels than the sides say),
-// NotPowerOfTwo, FileTooLarge (a file beyond the header's 32-bit offsets, or a level the encoders
-// cannot address).
-EncodedImage EncodeImage(LevelImage level0, const SaveChoice& choice);
+// to 3), BadDimensions (a side of 0, planes other than 4, or fewer or more pixels than the sides
+// say), NotPowerOfTwo, FileTooLarge (a file beyond the header's 32-bit offsets, or a level the
+// encoders cannot address).
+EncodedImage EncodeImage(Image level0, const SaveChoice& choice);
 
 } // namespace blp

@@ -7,16 +7,16 @@
 
 namespace blp {
 
-LevelImage HalveLevel(const LevelImage& level) {
+Image HalveLevel(const Image& level) {
     // A side of 2 or more halves; a side of 1 stays 1 and its one row or column is read twice,
     // so a level with a side of 1 averages 2 x 1 (or 1 x 2) neighbours with the same truncating
     // division by 4: (2a + 2b) / 4 == (a + b) / 2.
     const size_t stepX = level.width >= 2 ? 2 : 1;
     const size_t stepY = level.height >= 2 ? 2 : 1;
 
-    LevelImage half;
-    half.width = level.width / int32_t(stepX);
-    half.height = level.height / int32_t(stepY);
+    Image half;
+    half.width = level.width / uint32_t(stepX);
+    half.height = level.height / uint32_t(stepY);
     half.pixels.resize(size_t(half.width) * size_t(half.height) * 4);
 
     const size_t srcRowBytes = size_t(level.width) * 4;
@@ -37,11 +37,11 @@ LevelImage HalveLevel(const LevelImage& level) {
     return half;
 }
 
-size_t MipLevelCount(int32_t width, int32_t height) {
+size_t MipLevelCount(uint32_t width, uint32_t height) {
     size_t count = 1;
     while (width > 1 || height > 1) {
-        width = std::max(1, width / 2);
-        height = std::max(1, height / 2);
+        width = std::max(1u, width / 2);
+        height = std::max(1u, height / 2);
         ++count;
     }
     // The header's tables hold 16 levels. Only a side of 65536 or more needs more; such an
@@ -49,9 +49,9 @@ size_t MipLevelCount(int32_t width, int32_t height) {
     return std::min(count, kMaxLevels);
 }
 
-std::vector<LevelImage> BuildMipChain(LevelImage level0) {
+std::vector<Image> BuildMipChain(Image level0) {
     const size_t count = MipLevelCount(level0.width, level0.height);
-    std::vector<LevelImage> levels;
+    std::vector<Image> levels;
     levels.reserve(count);
     levels.push_back(std::move(level0));
     while (levels.size() < count)

@@ -1,25 +1,21 @@
 #pragma once
-// Mip levels held by the writer and the 2x2 box-filter chain.
+// The writer's 2x2 box-filter mip chain of an RGBA image.
+#include "Image.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace blp {
 
-struct LevelImage {
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint8_t> pixels; // RGBA, rows top to bottom
-};
-
 // Truncating 2 x 2 box filter; a level with a side of 1 averages pairs along its other side.
-LevelImage HalveLevel(const LevelImage& level);
+Image HalveLevel(const Image& level);
 
 // Level 0 first, down to 1 x 1 (level k is max(1, w >> k) x max(1, h >> k)); a side of 65536
 // or more keeps only the 16 largest levels.
-std::vector<LevelImage> BuildMipChain(LevelImage level0);
+std::vector<Image> BuildMipChain(Image level0);
 
 // Number of levels BuildMipChain yields for these sides.
-size_t MipLevelCount(int32_t width, int32_t height);
+size_t MipLevelCount(uint32_t width, uint32_t height);
 
 } // namespace blp

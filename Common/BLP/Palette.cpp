@@ -130,7 +130,7 @@ uint8_t Nearest(NearestSearch& search, int r, int g, int b) {
 
 } // namespace
 
-Palette MakePalette(const LevelImage& level0) {
+Palette MakePalette(const Image& level0) {
     const size_t pixelCount = size_t(level0.width) * size_t(level0.height);
     if (pixelCount > size_t(std::numeric_limits<int32_t>::max())) {
         throw std::length_error("MakePalette: level 0 has too many pixels for the palette builder");
@@ -165,7 +165,7 @@ PaletteMapper::PaletteMapper(const Palette& palette)
 
 PaletteMapper::~PaletteMapper() = default;
 
-void PaletteMapper::Map(const LevelImage& level, uint8_t* indices) {
+void PaletteMapper::Map(const Image& level, uint8_t* indices) {
     Tables& t = *tables_;
     const size_t pixelCount = size_t(level.width) * size_t(level.height);
     for (size_t i = 0; i < pixelCount; ++i) {
@@ -181,8 +181,7 @@ void PaletteMapper::Map(const LevelImage& level, uint8_t* indices) {
     }
 }
 
-std::vector<uint8_t> internal::MapToPaletteExhaustive(const LevelImage& level,
-                                                      const Palette& palette) {
+std::vector<uint8_t> internal::MapToPaletteExhaustive(const Image& level, const Palette& palette) {
     const size_t pixelCount = size_t(level.width) * size_t(level.height);
     std::vector<uint8_t> indices(pixelCount);
     for (size_t i = 0; i < pixelCount; ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 // 256-entry palette from level 0 and nearest-entry mapping.
 #include "Header.h"
-#include "MipChain.h"
+#include "Image.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +10,7 @@
 namespace blp {
 
 // Median cut of level 0's colours (fewer than 2^31 pixels, else std::length_error).
-Palette MakePalette(const LevelImage& level0);
+Palette MakePalette(const Image& level0);
 
 // Nearest-entry mapping to one palette, made once and used for every level: its search tables
 // and the answers it has worked out hold for any level mapped to that palette (about 18 MiB).
@@ -23,7 +23,7 @@ class PaletteMapper {
 
     // indices[i]: the nearest entry to pixel i (lowest index among equally near entries), for
     // every width x height pixel of the level.
-    void Map(const LevelImage& level, uint8_t* indices);
+    void Map(const Image& level, uint8_t* indices);
 
   private:
     struct Tables;

@@ -1,7 +1,8 @@
 // What `info` says about a BLP file and what `decode` takes from it, on files built here.
 #include "blp_cases.h"
 #include "blpconv_test_support.h"
-#include "convert.h"
+
+#include "BLP/Encode.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -126,10 +127,10 @@ TEST(BlpconvLayout, ReportsProblemsAndNotes) {
 }
 
 // The 2 x 2 box average of one level, with the truncating division of the mip chain.
-blpconv::Image Halve(const blpconv::Image& level) {
+blp::Image Halve(const blp::Image& level) {
     const uint32_t w = std::max(1u, level.width / 2);
     const uint32_t h = std::max(1u, level.height / 2);
-    blpconv::Image half{w, h, 4, {}};
+    blp::Image half{w, h, 4, {}};
     for (uint32_t y = 0; y < h; ++y) {
         for (uint32_t x = 0; x < w; ++x) {
             for (uint32_t c = 0; c < 4; ++c) {
@@ -149,12 +150,12 @@ blpconv::Image Halve(const blpconv::Image& level) {
 }
 
 TEST(BlpconvLevels, EveryMipOfALosslessFileIsTheAveragedSource) {
-    const blpconv::Image source = blpconvtest::TestPattern(8, 4);
-    const std::vector<uint8_t> file = blpconv::EncodeToBlp(source, blp::ChooseEncoding(3, 3)).bytes;
-    blpconv::Image expected = source;
+    const blp::Image source = blpconvtest::TestPattern(8, 4);
+    const std::vector<uint8_t> file = blp::EncodeImage(source, blp::ChooseEncoding(3, 3)).bytes;
+    blp::Image expected = source;
     for (int level = 0; level < 4; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        blpconv::Image decoded;
+        blp::Image decoded;
         std::string error;
         ASSERT_TRUE(blpconv::DecodeBlp(file.data(), file.size(), level, decoded, error)) << error;
         EXPECT_EQ(decoded.width, expected.width);
@@ -163,7 +164,7 @@ TEST(BlpconvLevels, EveryMipOfALosslessFileIsTheAveragedSource) {
         EXPECT_EQ(decoded.pixels, expected.pixels); // true values: zeros stay zeros
         expected = Halve(expected);
     }
-    blpconv::Image decoded;
+    blp::Image decoded;
     std::string error;
     EXPECT_FALSE(blpconv::DecodeBlp(file.data(), file.size(), 4, decoded, error));
     EXPECT_NE(error.find("level 4 is not in the file's level table"), std::string::npos) << error;
@@ -173,7 +174,7 @@ TEST(BlpconvLevels, EveryMipOfALosslessFileIsTheAveragedSource) {
 
 TEST(BlpconvLevels, MipsDecodeFromTheirOwnEntriesWhateverLevelZeroIs) {
     const BlpFile sound = WithTables(BgraFile(8, 4, 4));
-    blpconv::Image decoded;
+    blp::Image decoded;
     std::string error;
     // Level 0 refused by the reader, the mips still readable.
     const struct {

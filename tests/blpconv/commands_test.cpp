@@ -13,7 +13,7 @@
 namespace {
 
 using namespace blpconvtest;
-using blpconv::Image;
+using blp::Image;
 
 void SavePng(const std::string& path, const Image& image) {
     std::vector<uint8_t> bytes;

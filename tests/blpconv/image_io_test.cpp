@@ -11,7 +11,7 @@
 
 namespace {
 
-using blpconv::Image;
+using blp::Image;
 using namespace blpconvtest;
 
 struct RawPng {

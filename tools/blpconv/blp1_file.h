@@ -29,6 +29,6 @@ void CheckLayout(const LayoutRules& rules, uint64_t fileSize, BlpReport& report)
 void InspectBlp1(const uint8_t* data, size_t size, BlpReport& report);
 
 // As DecodeBlp, for a file that starts with "BLP1".
-bool DecodeBlp1(const uint8_t* data, size_t size, int level, Image& out, std::string& error);
+bool DecodeBlp1(const uint8_t* data, size_t size, int level, blp::Image& out, std::string& error);
 
 } // namespace blpconv

@@ -1,6 +1,6 @@
 #include "cli.h"
 
-#include "image.h"
+#include "image_io.h"
 #include "options.h"
 
 namespace blpconv {

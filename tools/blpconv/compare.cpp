@@ -2,7 +2,6 @@
 
 #include "blp_file.h"
 #include "cli.h"
-#include "convert.h"
 #include "json.h"
 
 #include <algorithm>
@@ -55,7 +54,7 @@ const char* AlphaClassName(AlphaClass alphaClass) {
     return "smooth";
 }
 
-AlphaClass ClassifyAlpha(const Image& rgba) {
+AlphaClass ClassifyAlpha(const blp::Image& rgba) {
     bool seen[256] = {};
     for (size_t i = 3; i < rgba.pixels.size(); i += 4)
         seen[rgba.pixels[i]] = true;
@@ -87,7 +86,7 @@ AlphaClass AlphaCarried(const blp::SaveChoice& choice) {
     }
 }
 
-Quality MeasureQuality(const Image& reference, const Image& test) {
+Quality MeasureQuality(const blp::Image& reference, const blp::Image& test) {
     const size_t n = size_t(reference.width) * reference.height;
     double colorError = 0;
     double alphaError = 0;
@@ -135,13 +134,13 @@ std::vector<ChoiceResult> DistinctChoices() {
     return choices;
 }
 
-Comparison CompareChoices(const Image& rgba) {
+Comparison CompareChoices(const blp::Image& rgba) {
     Comparison comparison;
     comparison.source = ClassifyAlpha(rgba);
     comparison.choices = DistinctChoices();
     for (ChoiceResult& result : comparison.choices) {
         const auto start = std::chrono::steady_clock::now();
-        const blp::EncodedImage encoded = EncodeToBlp(rgba, result.choice);
+        const blp::EncodedImage encoded = blp::EncodeImage(rgba, result.choice);
         const auto stop = std::chrono::steady_clock::now();
         if (encoded.status != blp::Status::Ok) {
             comparison.error =
@@ -151,7 +150,7 @@ Comparison CompareChoices(const Image& rgba) {
         const std::vector<uint8_t>& file = encoded.bytes;
         result.encodeMilliseconds = std::chrono::duration<double, std::milli>(stop - start).count();
         result.fileSize = file.size();
-        Image decoded;
+        blp::Image decoded;
         std::string error;
         if (!DecodeBlp(file.data(), file.size(), 0, decoded, error)) {
             comparison.error = "the " + result.name + " file does not decode: " + error;

@@ -1,8 +1,7 @@
 #pragma once
 // `blpconv compare`: every distinct save choice side by side, and the one to pick.
-#include "image.h"
-
 #include "BLP/Encode.h"
+#include "BLP/Image.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +14,7 @@ enum class AlphaClass { None, OneBit, FewLevels, Smooth };
 const char* AlphaClassName(AlphaClass alphaClass);
 
 // none: every alpha 255; 1-bit: only 0 and 255; few levels: at most 16 values; else smooth.
-AlphaClass ClassifyAlpha(const Image& rgba);
+AlphaClass ClassifyAlpha(const blp::Image& rgba);
 
 // The alpha a save choice can hold, by the blocks or plane it writes.
 AlphaClass AlphaCarried(const blp::SaveChoice& choice);
@@ -27,7 +26,7 @@ struct Quality {
 };
 
 // Two images of the same size, 3 or 4 planes each.
-Quality MeasureQuality(const Image& reference, const Image& test);
+Quality MeasureQuality(const blp::Image& reference, const blp::Image& test);
 
 struct ChoiceResult {
     std::string name; // "indexed/8", "dxt5", ...
@@ -54,7 +53,7 @@ struct Comparison {
 std::vector<ChoiceResult> DistinctChoices();
 
 // Encodes, decodes level 0 back and measures every choice.
-Comparison CompareChoices(const Image& rgba);
+Comparison CompareChoices(const blp::Image& rgba);
 
 std::string CompareText(const std::string& file, const Comparison& comparison);
 std::string CompareJson(const std::string& file, const Comparison& comparison);

@@ -10,7 +10,7 @@ namespace blpconv {
 
 namespace fs = std::filesystem;
 
-bool LoadSourceImage(const fs::path& in, Image& out, std::string& error) {
+bool LoadSourceImage(const fs::path& in, blp::Image& out, std::string& error) {
     const FileKind kind = KindOfPath(in);
     if (kind != FileKind::Png && kind != FileKind::Tga) {
         error = in.u8string() + ": unknown image type (use .png or .tga)";
@@ -28,19 +28,11 @@ bool LoadSourceImage(const fs::path& in, Image& out, std::string& error) {
     return true;
 }
 
-blp::EncodedImage EncodeToBlp(Image rgba, const blp::SaveChoice& choice) {
-    blp::LevelImage level0;
-    level0.width = int32_t(rgba.width);
-    level0.height = int32_t(rgba.height);
-    level0.pixels = std::move(rgba.pixels);
-    return blp::EncodeImage(std::move(level0), choice);
-}
-
 bool EncodeFile(const fs::path& in, const fs::path& out, const blp::SaveChoice& choice,
                 std::string& error) {
-    Image image;
+    blp::Image image;
     if (!LoadSourceImage(in, image, error)) return false;
-    const blp::EncodedImage encoded = EncodeToBlp(std::move(image), choice);
+    const blp::EncodedImage encoded = blp::EncodeImage(std::move(image), choice);
     if (encoded.status != blp::Status::Ok) {
         error = in.u8string() + ": cannot encode: " + blp::Describe(encoded.status);
         return false;
@@ -54,7 +46,7 @@ bool EncodeFile(const fs::path& in, const fs::path& out, const blp::SaveChoice& 
 
 bool DecodeFile(const fs::path& in, const fs::path& out, int level, std::string& error) {
     std::vector<uint8_t> bytes;
-    Image image;
+    blp::Image image;
     if (!ReadWholeFile(in, bytes, error) ||
         !DecodeBlp(bytes.data(), bytes.size(), level, image, error)) {
         error = in.u8string() + ": " + error;

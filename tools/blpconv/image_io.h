@@ -1,16 +1,21 @@
 #pragma once
 // Image files by extension: .png, .tga, and .blp (level 0, decoded as `decode` does).
-#include "image.h"
+#include "BLP/Image.h"
 
 #include <filesystem>
 #include <string>
 
 namespace blpconv {
 
+enum class FileKind { Unknown, Png, Tga, Blp };
+
+// By extension, case-insensitive.
+FileKind KindOfPath(const std::filesystem::path& path);
+
 // PNG and TGA arrive as RGBA; a BLP with the planes its header gives.
-bool LoadImage(const std::filesystem::path& path, Image& out, std::string& error);
+bool LoadImage(const std::filesystem::path& path, blp::Image& out, std::string& error);
 
 // PNG or TGA by the extension, written atomically.
-bool SaveImage(const std::filesystem::path& path, const Image& image, std::string& error);
+bool SaveImage(const std::filesystem::path& path, const blp::Image& image, std::string& error);
 
 } // namespace blpconv

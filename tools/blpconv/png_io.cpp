@@ -45,7 +45,7 @@ void FlushNothing(png_structp) {}
 
 // Everything between setjmp and a possible longjmp touches only objects the caller owns, so
 // no destructor is skipped when libpng bails out.
-bool ReadRgba(png_structp png, png_infop info, MemoryReader& reader, Image& out) {
+bool ReadRgba(png_structp png, png_infop info, MemoryReader& reader, blp::Image& out) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, &reader, ReadFromMemory);
     png_read_info(png, info);
@@ -77,7 +77,8 @@ bool ReadRgba(png_structp png, png_infop info, MemoryReader& reader, Image& out)
     return true;
 }
 
-bool WriteImage(png_structp png, png_infop info, const Image& image, std::vector<uint8_t>& out) {
+bool WriteImage(png_structp png, png_infop info, const blp::Image& image,
+                std::vector<uint8_t>& out) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, &out, WriteToMemory, FlushNothing);
     png_set_IHDR(png, info, image.width, image.height, 8,
@@ -93,7 +94,7 @@ bool WriteImage(png_structp png, png_infop info, const Image& image, std::vector
 
 } // namespace
 
-bool DecodePng(const uint8_t* data, size_t size, Image& out, std::string& error) {
+bool DecodePng(const uint8_t* data, size_t size, blp::Image& out, std::string& error) {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
         error = "not a PNG file";
         return false;
@@ -117,7 +118,7 @@ bool DecodePng(const uint8_t* data, size_t size, Image& out, std::string& error)
     return ok;
 }
 
-bool EncodePng(const Image& image, std::vector<uint8_t>& out, std::string& error) {
+bool EncodePng(const blp::Image& image, std::vector<uint8_t>& out, std::string& error) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {

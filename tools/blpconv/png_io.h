@@ -1,6 +1,6 @@
 #pragma once
 // PNG files through libpng, to and from memory.
-#include "image.h"
+#include "BLP/Image.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +11,9 @@ namespace blpconv {
 
 // Any colour type and bit depth becomes 8-bit RGBA: grey and palette expanded, tRNS turned
 // into alpha, 16-bit scaled to 8, no alpha filled with 255.
-bool DecodePng(const uint8_t* data, size_t size, Image& out, std::string& error);
+bool DecodePng(const uint8_t* data, size_t size, blp::Image& out, std::string& error);
 
 // 8-bit RGB or RGBA by the image's planes.
-bool EncodePng(const Image& image, std::vector<uint8_t>& out, std::string& error);
+bool EncodePng(const blp::Image& image, std::vector<uint8_t>& out, std::string& error);
 
 } // namespace blpconv

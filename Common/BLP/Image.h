@@ -1,0 +1,16 @@
+#pragma once
+// An 8-bit interleaved image as the codec and every front end pass it around.
+#include <cstdint>
+#include <vector>
+
+namespace blp {
+
+// Sides are uint32_t as in the file header; the encoders take planes 4 (RGBA).
+struct Image {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int planes = 4;              // 3: RGB, 4: RGBA
+    std::vector<uint8_t> pixels; // rows top to bottom, width x height x planes bytes
+};
+
+} // namespace blp
