@@ -114,31 +114,6 @@ void BM_MakeAndMapPalette(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeAndMapPalette)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Mapping every level of the mip chain with one mapper, as an indexed save does.
-void BM_MapMipChain(benchmark::State& state) {
-    const bool exhaustive = state.range(0) != 0;
-    const blp::Palette palette = blp::MakePalette(Image());
-    const std::vector<blp::Image> levels = blp::BuildMipChain(Image());
-    size_t pixels = 0;
-    for (const blp::Image& level : levels)
-        pixels += Pixels(level);
-    std::vector<uint8_t> indices(Pixels(Image()));
-    for (auto _ : state) {
-        blp::PaletteMapper mapper(palette);
-        for (const blp::Image& level : levels) {
-            if (exhaustive) {
-                benchmark::DoNotOptimize(blp::internal::MapToPaletteExhaustive(level, palette));
-            } else {
-                mapper.Map(level, indices.data());
-                benchmark::DoNotOptimize(indices.data());
-            }
-        }
-    }
-    state.SetLabel(exhaustive ? "exhaustive" : "fast");
-    SetRate(state, pixels);
-}
-BENCHMARK(BM_MapMipChain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 void BM_BuildMipChain(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(blp::BuildMipChain(Image()));

@@ -113,6 +113,20 @@ ReaderVerdict JudgeAndDecode(const uint8_t* data, size_t size, blp::Image& level
 
 } // namespace
 
+bool MipEntryInFile(uint32_t level, uint32_t offset, uint32_t levelSize, uint64_t fileSize,
+                    std::string& error) {
+    if (offset == 0 && levelSize == 0) {
+        error = "level " + Num(level) + " is not in the file's level table";
+        return false;
+    }
+    if (uint64_t(offset) + levelSize > fileSize) {
+        error = "level " + Num(level) + " (" + Num(levelSize) + " bytes at " + Num(offset) +
+                ") runs past the end of the file";
+        return false;
+    }
+    return true;
+}
+
 void InspectBlp1(const uint8_t* data, size_t size, BlpReport& report) {
     blp::Image level0;
     report.reader = JudgeAndDecode(data, size, level0);
@@ -172,15 +186,7 @@ bool DecodeBlp1(const uint8_t* data, size_t size, int level, blp::Image& out, st
     const Blp1Header header = HeaderOf(data, size);
     const uint32_t offset = header.mipOffsets[size_t(level)];
     const uint32_t levelSize = header.mipSizes[size_t(level)];
-    if (offset == 0 && levelSize == 0) {
-        error = "level " + Num(uint64_t(level)) + " is not in the file's level table";
-        return false;
-    }
-    if (uint64_t(offset) + levelSize > size) {
-        error = "level " + Num(uint64_t(level)) + " (" + Num(levelSize) + " bytes at " +
-                Num(offset) + ") runs past the end of the file";
-        return false;
-    }
+    if (!MipEntryInFile(uint32_t(level), offset, levelSize, size, error)) return false;
     const blp::Blp1Outcome outcome =
         DecodeLevelBytes(data, size, header, uint32_t(level), data + offset, levelSize, out);
     if (outcome.status != blp::Status::Ok)

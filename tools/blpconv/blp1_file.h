@@ -24,6 +24,11 @@ struct LayoutRules {
 // Problems and notes of report.levels against the file.
 void CheckLayout(const LayoutRules& rules, uint64_t fileSize, BlpReport& report);
 
+// Mip `level` by its own table entries: false, with `error` saying why, when the table does not
+// name it or it runs past the end of the file.
+bool MipEntryInFile(uint32_t level, uint32_t offset, uint32_t levelSize, uint64_t fileSize,
+                    std::string& error);
+
 // A file that starts with "BLP1": fills everything but fileSize. The verdict comes from doing
 // what the plug-in's reader does, JPEG decoding included.
 void InspectBlp1(const uint8_t* data, size_t size, BlpReport& report);

@@ -267,15 +267,7 @@ bool DecodeBlp(const uint8_t* data, size_t size, int level, blp::Image& out, std
     }
     const uint32_t offset = header.mipOffsets[size_t(level)];
     const uint32_t levelSize = header.mipSizes[size_t(level)];
-    if (offset == 0 && levelSize == 0) {
-        error = "level " + Num(uint64_t(level)) + " is not in the file's level table";
-        return false;
-    }
-    if (uint64_t(offset) + levelSize > size) {
-        error = "level " + Num(uint64_t(level)) + " (" + Num(levelSize) + " bytes at " +
-                Num(offset) + ") runs past the end of the file";
-        return false;
-    }
+    if (!MipEntryInFile(uint32_t(level), offset, levelSize, size, error)) return false;
     return DecodeInto(header, data, uint32_t(level), offset, levelSize, out, error);
 }
 
