@@ -1,8 +1,7 @@
-// Write-side codec stages on a 2048 x 2048 image, in wall-clock time (DXT levels are compressed
-// on every core). Rates are in megapixels of the level(s) processed per second ("MP/s").
-#include "BLP/Encode.h"
+// Palette mapping and alpha packing on a synthetic 2048 x 2048 image, which needs no
+// photographs (bench/pipeline_bench times every stage on real ones). Wall-clock time; rates are
+// in megapixels processed per second ("MP/s").
 #include "BLP/LevelEncoders.h"
-#include "BLP/MipChain.h"
 #include "BLP/Palette.h"
 #include "BLP/internal/PaletteReference.h"
 
@@ -69,13 +68,6 @@ size_t Pixels(const blp::Image& level) {
     return size_t(level.width) * size_t(level.height);
 }
 
-void BM_MakePalette(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(blp::MakePalette(Image()));
-    SetRate(state, Pixels(Image()));
-}
-BENCHMARK(BM_MakePalette)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 void BM_MapToPalette(benchmark::State& state) {
     const blp::Palette palette = blp::MakePalette(Image());
     std::vector<uint8_t> indices(Pixels(Image()));
@@ -114,13 +106,6 @@ void BM_MakeAndMapPalette(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeAndMapPalette)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_BuildMipChain(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(blp::BuildMipChain(Image()));
-    SetRate(state, Pixels(Image()));
-}
-BENCHMARK(BM_BuildMipChain)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 void BM_PackAlpha(benchmark::State& state) {
     const int depth = int(state.range(0));
     std::vector<uint8_t> alpha(Pixels(Image()));
@@ -134,46 +119,6 @@ void BM_PackAlpha(benchmark::State& state) {
     SetRate(state, alpha.size());
 }
 BENCHMARK(BM_PackAlpha)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_EncodePaletteLevel(benchmark::State& state) {
-    const blp::Palette palette = blp::MakePalette(Image());
-    const int depth = int(state.range(0));
-    blp::PaletteMapper mapper(palette);
-    std::vector<uint8_t> payload(Pixels(Image()) * 2);
-    for (auto _ : state) {
-        blp::EncodePaletteLevel(Image(), mapper, depth, payload.data());
-        benchmark::DoNotOptimize(payload.data());
-    }
-    SetRate(state, Pixels(Image()));
-}
-BENCHMARK(BM_EncodePaletteLevel)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Args: alpha depth, alphaType (DXT1, DXT3, DXT5).
-void BM_EncodeDxtLevel(benchmark::State& state) {
-    blp::Image level = Image();
-    std::vector<uint8_t> blocks(Pixels(level));
-    for (auto _ : state) {
-        blp::EncodeDxtLevel(level, int(state.range(0)), uint8_t(state.range(1)), blocks.data());
-        benchmark::DoNotOptimize(blocks.data());
-    }
-    SetRate(state, Pixels(level));
-}
-BENCHMARK(BM_EncodeDxtLevel)
-    ->Args({1, 0})
-    ->Args({4, 1})
-    ->Args({8, 7})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
-void BM_EncodeBgraLevel(benchmark::State& state) {
-    std::vector<uint8_t> payload(Pixels(Image()) * 4);
-    for (auto _ : state) {
-        blp::EncodeBgraLevel(Image(), 8, payload.data());
-        benchmark::DoNotOptimize(payload.data());
-    }
-    SetRate(state, Pixels(Image()));
-}
-BENCHMARK(BM_EncodeBgraLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
