@@ -113,6 +113,24 @@ ReaderVerdict JudgeAndDecode(const uint8_t* data, size_t size, blp::Image& level
 
 } // namespace
 
+std::vector<LevelEntry> EntriesInUse(const LevelTable& offsets, const LevelTable& sizes,
+                                     uint32_t width, uint32_t height,
+                                     const std::function<uint64_t(uint32_t, uint32_t)>& needed) {
+    std::vector<LevelEntry> levels;
+    for (uint32_t k = 0; k < offsets.size(); ++k) {
+        if (offsets[k] == 0 && sizes[k] == 0) continue;
+        LevelEntry level;
+        level.index = k;
+        level.width = LevelSide(width, k);
+        level.height = LevelSide(height, k);
+        level.offset = offsets[k];
+        level.size = sizes[k];
+        level.needed = needed(level.width, level.height);
+        levels.push_back(level);
+    }
+    return levels;
+}
+
 bool MipEntryInFile(uint32_t level, uint32_t offset, uint32_t levelSize, uint64_t fileSize,
                     std::string& error) {
     if (offset == 0 && levelSize == 0) {
@@ -139,17 +157,9 @@ void InspectBlp1(const uint8_t* data, size_t size, BlpReport& report) {
     const Blp1Header& header = report.blp1 = blp::ParseBlp1Header(data);
     report.header.magic = header.magic;
     report.jpegHeaderLength = JpegHeaderLength(data, size, header);
-    for (uint32_t k = 0; k < blp::kBlp1MaxLevels; ++k) {
-        if (header.mipOffsets[k] == 0 && header.mipSizes[k] == 0) continue;
-        LevelEntry level;
-        level.index = k;
-        level.width = LevelSide(header.width, k);
-        level.height = LevelSide(header.height, k);
-        level.offset = header.mipOffsets[k];
-        level.size = header.mipSizes[k];
-        level.needed = blp::Blp1PaletteLevelBytes(header, level.width, level.height);
-        report.levels.push_back(level);
-    }
+    report.levels = EntriesInUse(
+        header.mipOffsets, header.mipSizes, header.width, header.height,
+        [&header](uint32_t w, uint32_t h) { return blp::Blp1PaletteLevelBytes(header, w, h); });
     const bool sides = blp::CheckBlp1Level(header, header.width, header.height,
                                            std::numeric_limits<size_t>::max()) == blp::Status::Ok;
     const uint64_t usual = IsJpeg(header)

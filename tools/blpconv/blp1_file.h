@@ -3,7 +3,9 @@
 #include "blp_file.h"
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace blpconv {
@@ -23,6 +25,16 @@ struct LayoutRules {
 
 // Problems and notes of report.levels against the file.
 void CheckLayout(const LayoutRules& rules, uint64_t fileSize, BlpReport& report);
+
+// Both versions' level tables: 16 offsets or 16 sizes.
+using LevelTable = std::array<uint32_t, 16>;
+static_assert(blp::kMaxLevels == 16 && blp::kBlp1MaxLevels == 16, "both tables hold 16 levels");
+
+// The table entries in use (offset or size non-zero), with each level's sides and the bytes
+// `needed` says a level of those sides takes.
+std::vector<LevelEntry> EntriesInUse(const LevelTable& offsets, const LevelTable& sizes,
+                                     uint32_t width, uint32_t height,
+                                     const std::function<uint64_t(uint32_t, uint32_t)>& needed);
 
 // Mip `level` by its own table entries: false, with `error` saying why, when the table does not
 // name it or it runs past the end of the file.

@@ -217,17 +217,9 @@ BlpReport InspectBlp(const uint8_t* data, size_t size) {
     report.version = 2;
 
     const BLPHeader& header = report.header;
-    for (uint32_t k = 0; k < kMaxLevels; ++k) {
-        if (header.mipOffsets[k] == 0 && header.mipSizes[k] == 0) continue;
-        LevelEntry level;
-        level.index = k;
-        level.width = LevelSide(header.width, k);
-        level.height = LevelSide(header.height, k);
-        level.offset = header.mipOffsets[k];
-        level.size = header.mipSizes[k];
-        level.needed = NeededBy(header, level.width, level.height);
-        report.levels.push_back(level);
-    }
+    report.levels =
+        EntriesInUse(header.mipOffsets, header.mipSizes, header.width, header.height,
+                     [&header](uint32_t w, uint32_t h) { return NeededBy(header, w, h); });
     CheckLayout(LayoutRules{kHeaderSize, kLevel0Offset, header.width, header.height,
                             DimensionsDecodable(header)},
                 size, report);
