@@ -2,8 +2,8 @@
 // BLP1 files for info and decode, and the parts of the report both versions share.
 #include "blp_file.h"
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
