@@ -68,6 +68,27 @@ void RefuseUnlessDecodable(blp::DecodeStatus status) {
     if (status != blp::DecodeStatus::Ok) *gResult = formatCannotRead;
 }
 
+// Raw BGRA with an alpha plane decodes to exactly its level's bytes in another order.
+bool DecodesInPlace(const blp::BLPHeader& header, uint32_t levelSize) {
+    return header.encoding == 3 && blp::DecodedPlanes(header) == 4 &&
+           uint64_t(header.width) * header.height * 4 == levelSize;
+}
+
+// The level is read straight into gPixelBuffer and decoded there: no second buffer of the
+// image's size, whose fresh pages the system would clear first, and one pass fewer. A failed
+// read leaves no half image behind.
+void ReadAndDecodeInPlace(const blp::BLPHeader& header, const blp::Palette& palette,
+                          uint32_t levelSize) {
+    gPixelBuffer.resize(levelSize);
+    ReadBytes(static_cast<int32_t>(levelSize), gPixelBuffer.data());
+    if (*gResult) {
+        gPixelBuffer.clear();
+        return;
+    }
+    RefuseUnlessDecodable(
+        blp::DecodeLevel0(header, palette, gPixelBuffer.data(), levelSize, gPixelBuffer));
+}
+
 // After the magic: the rest of the header, the palette and level 0, decoded into gPixelBuffer.
 // Everything is checked before the level is allocated; gResult tells the outcome.
 void ReadAndDecodeLevel0(uint8_t (&headerBytes)[blp::kHeaderSize], blp::BLPHeader& header) {
@@ -87,6 +108,10 @@ void ReadAndDecodeLevel0(uint8_t (&headerBytes)[blp::kHeaderSize], blp::BLPHeade
         return;
     }
 
+    if (DecodesInPlace(header, levelSize)) {
+        ReadAndDecodeInPlace(header, blp::ParsePalette(paletteBytes), levelSize);
+        return;
+    }
     // Not cleared: the read fills every byte or the open fails.
     const std::unique_ptr<uint8_t[]> level(new uint8_t[levelSize]);
     ReadBytes(static_cast<int32_t>(levelSize), level.get());
