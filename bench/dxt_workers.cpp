@@ -1,9 +1,10 @@
 // DXT1 compression by the codec of a photograph and its mip levels, as an opaque DXT save
-// compresses them, with 1 and with 2 workers, alternating so that both see the same load on a
-// shared machine. Built natively and for Windows (run under Wine), without Google Benchmark
-// (not packaged for mingw-w64); natively, pipeline_bench's DxtChain times the same work.
+// compresses them (DXT5 with 8-bit alpha when asked), with 1 and with 2 workers, alternating so
+// that both see the same load on a shared machine. Built natively and for Windows (run under Wine),
+// without Google Benchmark (not packaged for mingw-w64); natively, pipeline_bench's DxtChain times
+// the same work.
 //
-//   dxt_workers IMAGE.rgba REPETITIONS
+//   dxt_workers IMAGE.rgba REPETITIONS [dxt5]
 //
 // Prints each repetition, then: median1_s=... median2_s=... ratio=... (2 workers over 1).
 // Exits 1 if the two worker counts give different bytes.
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,20 +26,27 @@ namespace {
 using Chain = std::vector<blp::Image>;
 using Blocks = std::vector<std::vector<uint8_t>>;
 
-Blocks Compress(const Chain& levels, unsigned workers) {
-    const blp::DxtFormat format = blp::DxtFormat::Dxt1;
+// The alpha depth and type of the save: 0, 0 for DXT1; 8, 7 for DXT5.
+struct Format {
+    uint8_t alphaDepth;
+    uint8_t alphaType;
+};
+
+Blocks Compress(const Chain& levels, Format format, unsigned workers) {
+    const blp::DxtFormat dxt = blp::DxtFormatFor(format.alphaDepth, format.alphaType);
     Blocks blocks;
     for (const blp::Image& level : levels) {
         blocks.emplace_back(
-            size_t(blp::LevelLength(2, 0, 0, uint32_t(level.width), uint32_t(level.height))));
-        blp::internal::CompressDxtBands(level, format, workers, blocks.back().data());
+            size_t(blp::LevelLength(2, format.alphaDepth, format.alphaType, uint32_t(level.width),
+                                    uint32_t(level.height))));
+        blp::internal::CompressDxtBands(level, dxt, workers, blocks.back().data());
     }
     return blocks;
 }
 
-double TimeCompress(const Chain& levels, unsigned workers, Blocks& blocks) {
+double TimeCompress(const Chain& levels, Format format, unsigned workers, Blocks& blocks) {
     const auto start = std::chrono::steady_clock::now();
-    blocks = Compress(levels, workers);
+    blocks = Compress(levels, format, workers);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -50,11 +59,13 @@ double Median(std::vector<double> times) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int repetitions = argc == 3 ? std::atoi(argv[2]) : 0;
+    const bool dxt5 = argc == 4 && std::string(argv[3]) == "dxt5";
+    const int repetitions = argc == 3 || dxt5 ? std::atoi(argv[2]) : 0;
     if (repetitions < 1) {
-        std::fprintf(stderr, "usage: dxt_workers IMAGE.rgba REPETITIONS\n");
+        std::fprintf(stderr, "usage: dxt_workers IMAGE.rgba REPETITIONS [dxt5]\n");
         return 2;
     }
+    const Format format = dxt5 ? Format{8, 7} : Format{0, 0};
     try {
         const Chain levels = blp::BuildMipChain(bench::LoadRgbaFile(argv[1]));
         std::vector<double> one;
@@ -62,8 +73,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < repetitions; ++i) {
             Blocks single;
             Blocks banded;
-            one.push_back(TimeCompress(levels, 1, single));
-            two.push_back(TimeCompress(levels, 2, banded));
+            one.push_back(TimeCompress(levels, format, 1, single));
+            two.push_back(TimeCompress(levels, format, 2, banded));
             std::printf("repetition %d: 1 worker %.4f s, 2 workers %.4f s\n", i + 1, one.back(),
                         two.back());
             if (single != banded) {

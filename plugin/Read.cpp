@@ -61,15 +61,41 @@ uint64_t FileLength() {
     return 0;
 }
 
-// `length` bytes at `offset` into a fresh buffer; not cleared, as the read fills every byte or
-// the open fails. The codec has checked that one seek and one read reach them.
-// `position` is where the file stands: no seek when the level starts there.
+// To the level the codec located, which one seek reaches; `position` is where the file stands,
+// and no seek is made when the level starts there.
+void SeekToLevel(const blp::LevelLocation& at, uint64_t position) {
+    if (at.offset != position) SeekTo(int32_t(at.offset));
+}
+
+// The level's bytes into a fresh buffer; not cleared, as the read fills every byte or the open
+// fails.
 std::unique_ptr<uint8_t[]> ReadLevel(const blp::LevelLocation& at, uint64_t position) {
     if (*gResult) return nullptr;
     std::unique_ptr<uint8_t[]> level(new uint8_t[at.length]);
-    if (at.offset != position) SeekTo(int32_t(at.offset));
+    SeekToLevel(at, position);
     ReadBytes(int32_t(at.length), level.get());
     return level;
+}
+
+// Raw BGRA with an alpha plane decodes to exactly its level's bytes in another order.
+bool DecodesInPlace(const blp::BLPHeader& header, uint32_t levelSize) {
+    return header.encoding == 3 && blp::DecodedPlanes(header) == 4 &&
+           blp::LevelLength(header.encoding, header.alphaDepth, header.alphaType, header.width,
+                            header.height) == levelSize;
+}
+
+// The level is read straight into gPixelBuffer and decoded there: no second buffer of the
+// image's size, whose fresh pages the system would clear first, and one pass fewer. A failed
+// read leaves no half image behind.
+void ReadAndDecodeInPlace(const blp::BLPHeader& header, const blp::Palette& palette,
+                          uint32_t levelSize) {
+    gPixelBuffer.resize(levelSize);
+    ReadBytes(static_cast<int32_t>(levelSize), gPixelBuffer.data());
+    if (*gResult) {
+        gPixelBuffer.clear();
+        return;
+    }
+    Refuse(blp::DecodeLevel0(header, palette, gPixelBuffer.data(), levelSize, gPixelBuffer));
 }
 
 // After the magic: the rest of the header, the palette and level 0, decoded into gPixelBuffer.
@@ -83,6 +109,12 @@ void ReadAndDecodeLevel0(uint8_t (&headerBytes)[blp::kHeaderSize], blp::BLPHeade
     header = blp::ParseHeader(headerBytes);
     const blp::LevelLocation at = blp::LocateLevel0(header, FileLength());
     Refuse(at.status);
+    if (*gResult) return;
+    if (DecodesInPlace(header, at.length)) {
+        SeekToLevel(at, blp::kLevel0Offset);
+        ReadAndDecodeInPlace(header, blp::ParsePalette(paletteBytes), at.length);
+        return;
+    }
     const std::unique_ptr<uint8_t[]> level = ReadLevel(at, blp::kLevel0Offset);
     if (*gResult) return;
     Refuse(blp::DecodeLevel0(header, blp::ParsePalette(paletteBytes), level.get(), at.length,

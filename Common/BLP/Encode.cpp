@@ -96,11 +96,12 @@ EncodedImage internal::EncodeAnySides(Image level0, const SaveChoice& choice) {
     if (!FillLevelTablesFor(header)) return Refused(Status::FileTooLarge);
 
     // The median cut's copy of the colours is gone before the file is allocated: the two never
-    // take memory at the same time.
+    // take memory at the same time. Without alpha, nothing reads level 0's alpha bytes, and the
+    // copy borrows level 0's buffer.
     std::unique_ptr<PaletteMapper> mapper;
     Palette palette{};
     if (choice.encoding == 1) {
-        palette = MakePalette(level0);
+        palette = choice.alphaDepth == 0 ? MakePaletteDroppingAlpha(level0) : MakePalette(level0);
         mapper = std::make_unique<PaletteMapper>(palette);
     }
 

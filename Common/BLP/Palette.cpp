@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -128,24 +129,68 @@ uint8_t Nearest(NearestSearch& search, int r, int g, int b) {
     return uint8_t(best & 255);
 }
 
-} // namespace
-
-Palette MakePalette(const Image& level0) {
+size_t CheckedPixelCount(const Image& level0) {
     const size_t pixelCount = size_t(level0.width) * size_t(level0.height);
     if (pixelCount > size_t(std::numeric_limits<int32_t>::max())) {
         throw std::length_error("MakePalette: level 0 has too many pixels for the palette builder");
     }
+    return pixelCount;
+}
+
+Palette PaletteFrom(ColorPoint* points, size_t pixelCount) {
+    const std::vector<ColorPoint> colors =
+        BuildMedianCutPalette(points, int32_t(pixelCount), kMaxPaletteColors);
+    Palette palette{};
+    for (size_t i = 0; i < colors.size(); ++i) {
+        palette[i] = PaletteEntry{colors[i].c[2], colors[i].c[1], colors[i].c[0], 255};
+    }
+    return palette;
+}
+
+// Bytes [from, to) of the pixels' red, green, blue run without alpha. `out` may be `rgba`
+// itself when `from` is 0: byte k is read from 4 (k / 3) + k % 3, never before it is written.
+void CopyColorRun(const uint8_t* rgba, size_t from, size_t to, uint8_t* out) {
+    for (size_t k = from; k < to; ++k)
+        out[k - from] = rgba[k / 3 * 4 + k % 3];
+}
+
+} // namespace
+
+Palette MakePalette(const Image& level0) {
+    const size_t pixelCount = CheckedPixelCount(level0);
     std::vector<ColorPoint> points(pixelCount);
     for (size_t i = 0; i < pixelCount; ++i) {
         const uint8_t* pixel = &level0.pixels[i * 4];
         points[i] = ColorPoint{{pixel[0], pixel[1], pixel[2]}};
     }
-    const std::vector<ColorPoint> colors =
-        BuildMedianCutPalette(points.data(), int32_t(pixelCount), kMaxPaletteColors);
+    return PaletteFrom(points.data(), pixelCount);
+}
 
-    Palette palette{};
-    for (size_t i = 0; i < colors.size(); ++i) {
-        palette[i] = PaletteEntry{colors[i].c[2], colors[i].c[1], colors[i].c[0], 255};
+// With n pixels, the colour run (3n bytes) is kept as its first n bytes at the front of level
+// 0's buffer and the other 2n in `rest`; the points, a copy of the whole run, fill the 3n bytes
+// behind that front. The points are in the same order as MakePalette's, so the median cut,
+// which depends on that order, gives the same palette.
+Palette MakePaletteDroppingAlpha(Image& level0) {
+    const size_t n = CheckedPixelCount(level0);
+    uint8_t* const bytes = level0.pixels.data();
+    std::vector<uint8_t> rest(2 * n);
+    CopyColorRun(bytes, n, 3 * n, rest.data());
+    CopyColorRun(bytes, 0, n, bytes);
+    std::memcpy(bytes + n, bytes, n);
+    std::memcpy(bytes + 2 * n, rest.data(), 2 * n);
+
+    const Palette palette = PaletteFrom(reinterpret_cast<ColorPoint*>(bytes + n), n);
+
+    // Back to RGBA from the last pixel on: pixel i is written at 4i, after every byte of the
+    // front that a later pixel reads (below 3i + 3) and before any that an earlier one reads.
+    for (size_t i = n; i-- > 0;) {
+        uint8_t color[3];
+        for (size_t ch = 0; ch < 3; ++ch) {
+            const size_t k = 3 * i + ch;
+            color[ch] = k < n ? bytes[k] : rest[k - n];
+        }
+        std::memcpy(bytes + 4 * i, color, 3);
+        bytes[4 * i + 3] = 255;
     }
     return palette;
 }

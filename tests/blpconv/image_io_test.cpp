@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace {
 
 using blp::Image;
@@ -62,6 +64,22 @@ png_color_16 Key(uint16_t gray, uint16_t red, uint16_t green, uint16_t blue) {
     key.green = green;
     key.blue = blue;
     return key;
+}
+
+// Decodes `file` from memory and as a stream (as files are read); both must agree, pixels and
+// outcome. Returns the outcome.
+bool DecodeBothWays(const std::vector<uint8_t>& file, Image& image, std::string& error) {
+    const bool ok = blpconv::DecodePng(file.data(), file.size(), image, error);
+    std::istringstream stream(std::string(file.begin(), file.end()));
+    Image streamed;
+    std::string streamError;
+    EXPECT_EQ(blpconv::DecodePngStream(stream, streamed, streamError), ok) << streamError;
+    if (ok) {
+        EXPECT_EQ(streamed.pixels, image.pixels);
+    } else {
+        EXPECT_FALSE(streamError.empty());
+    }
+    return ok;
 }
 
 TEST(BlpconvPngRead, EveryColourTypeAndDepthBecomesEightBitRgba) {
@@ -181,7 +199,7 @@ TEST(BlpconvPngRead, EveryColourTypeAndDepthBecomesEightBitRgba) {
         const std::vector<uint8_t> file = WriteRawPng(raw);
         Image image;
         std::string error;
-        ASSERT_TRUE(blpconv::DecodePng(file.data(), file.size(), image, error)) << error;
+        ASSERT_TRUE(DecodeBothWays(file, image, error)) << error;
         EXPECT_EQ(image.width, 4u);
         EXPECT_EQ(image.height, 2u);
         EXPECT_EQ(image.planes, 4);
@@ -212,7 +230,7 @@ TEST(BlpconvPngRead, InterlacedImagesArriveWhole) {
 
     Image image;
     std::string error;
-    ASSERT_TRUE(blpconv::DecodePng(file.data(), file.size(), image, error)) << error;
+    ASSERT_TRUE(DecodeBothWays(file, image, error)) << error;
     EXPECT_EQ(image.pixels, source.pixels);
 }
 
@@ -248,8 +266,7 @@ TEST(BlpconvPngRead, DamagedFilesAreRefusedWithACause) {
     for (const std::vector<uint8_t>& bytes : bad) {
         Image image;
         error.clear();
-        EXPECT_FALSE(blpconv::DecodePng(bytes.data(), bytes.size(), image, error))
-            << bytes.size() << " bytes";
+        EXPECT_FALSE(DecodeBothWays(bytes, image, error)) << bytes.size() << " bytes";
         EXPECT_FALSE(error.empty());
     }
 }

@@ -143,6 +143,7 @@ TEST(EncodeImage, EveryLevelIsItsEncoderPayloadOfTheMipChain) {
         const char* name;
         SaveChoice choice;
     } cases[] = {{"indexed, 4-bit alpha", ChooseEncoding(0, 2)},
+                 {"indexed without alpha", ChooseEncoding(0, 0)},
                  {"DXT1 without alpha", ChooseEncoding(1, 0)},
                  {"DXT5", ChooseEncoding(2, 0)},
                  {"BGRA", ChooseEncoding(3, 3)}};

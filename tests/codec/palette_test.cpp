@@ -235,5 +235,39 @@ TEST(MakePalette, ManyColoursUseEveryEntry) {
         EXPECT_EQ(palette[i].alpha, 255) << "entry " << i;
 }
 
+// The borrowed buffer holds the points in MakePalette's order, which the median cut depends on
+// among equal channel values; sides of 1 and odd pixel counts split the colour run unevenly.
+TEST(MakePaletteDroppingAlpha, SamePaletteAndColoursWithOpaqueAlpha) {
+    auto fewLevels = [](Image level) {
+        for (uint8_t& byte : level.pixels)
+            byte &= 3; // many equal values on every channel
+        return level;
+    };
+    const struct {
+        const char* name;
+        Image level;
+    } cases[] = {{"1 x 1", blptest::RandomLevel(1, 1, 5)},
+                 {"1 x 2", blptest::RandomLevel(1, 2, 6)},
+                 {"3 x 5", blptest::RandomLevel(3, 5, 7)},
+                 {"16 x 8", blptest::RandomLevel(16, 8, 8)},
+                 {"64 x 32, few values", fewLevels(blptest::RandomLevel(64, 32, 9))},
+                 {"photo-like 64 x 64", PhotoLikeImage(64, 64, 3)}};
+    for (const auto& c : cases) {
+        Image level = c.level;
+        const Palette palette = MakePaletteDroppingAlpha(level);
+        const Palette expected = MakePalette(c.level);
+        for (size_t i = 0; i < palette.size(); ++i) {
+            EXPECT_EQ(palette[i].blue, expected[i].blue) << c.name << " entry " << i;
+            EXPECT_EQ(palette[i].green, expected[i].green) << c.name << " entry " << i;
+            EXPECT_EQ(palette[i].red, expected[i].red) << c.name << " entry " << i;
+            EXPECT_EQ(palette[i].alpha, expected[i].alpha) << c.name << " entry " << i;
+        }
+        Image opaque = c.level;
+        for (size_t i = 3; i < opaque.pixels.size(); i += 4)
+            opaque.pixels[i] = 255;
+        EXPECT_EQ(level.pixels, opaque.pixels) << c.name;
+    }
+}
+
 } // namespace
 } // namespace blp

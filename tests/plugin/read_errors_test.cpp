@@ -82,6 +82,7 @@ void NoFault(TestHost&) {}
 
 const std::vector<ErrorCase>& ErrorTable() {
     auto tenRows = [] { return TenRows().Build(); };
+    auto rawTenRows = [] { return readfix::BgraImage(8, 3, 10, 4).Build(); };
     auto magic = [](const char* m) {
         return [m] {
             Bytes bytes = TenRows().Build();
@@ -124,6 +125,9 @@ const std::vector<ErrorCase>& ErrorTable() {
          [](TestHost& h) { h.faults.lengthUnknown = true; }, start, eofErr},
         {"level read fails", tenRows, failRead(4), start, readErr},
         {"level read comes short", tenRows, shortRead(4), start, readErr},
+        // Raw BGRA with alpha is read into the pixel buffer itself, which must end up empty.
+        {"raw level read fails", rawTenRows, failRead(4), start, readErr},
+        {"raw level read comes short", rawTenRows, shortRead(4), start, readErr},
         {"seek to level 0 at its own offset fails",
          [] {
              TestImage image = TenRows();

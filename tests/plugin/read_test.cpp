@@ -104,6 +104,7 @@ const std::vector<DecodeRow>& DecodeTable() {
         {"DXT, alphaDepth 2: nothing decoded", [] { return UndecodedImage(2, 2, 3, 2, 4); }},
         {"raw BGRA, alphaDepth 0, fourth byte ignored", [] { return BgraImage(0, 3, 2, 3); }},
         {"raw BGRA, alphaDepth 8", [] { return BgraImage(8, 2, 3, 4); }},
+        {"raw BGRA, alphaDepth 8, many vector steps", [] { return BgraImage(8, 37, 3, 4); }},
         {"raw BGRA, alphaDepth 1: colours and alpha", [] { return BgraImage(1, 3, 3, 4); }},
         {"raw BGRA, alphaDepth 136 (negative): colours", [] { return BgraImage(136, 2, 2, 3); }},
         {"encoding 4: nothing decoded", [] { return UndecodedImage(4, 0, 3, 2, 3); }},

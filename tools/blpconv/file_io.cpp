@@ -11,17 +11,23 @@ namespace blpconv {
 
 namespace fs = std::filesystem;
 
-bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes, std::string& error) {
+bool OpenForReading(const fs::path& path, std::ifstream& in, std::string& error) {
     std::error_code code;
     if (fs::is_directory(path, code)) {
         error = "cannot read: is a folder";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
+    in.open(path, std::ios::binary);
     if (!in) {
         error = "cannot open: " + std::generic_category().message(errno);
         return false;
     }
+    return true;
+}
+
+bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes, std::string& error) {
+    std::ifstream in;
+    if (!OpenForReading(path, in, error)) return false;
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);

@@ -1,13 +1,15 @@
 #pragma once
-// Whole-file reads, and writes that never leave a partial file behind.
+// Opening files to read, whole-file reads, and writes that never leave a partial file behind.
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace blpconv {
 
-// On failure returns false with `error` holding the cause (without the file name).
+// On failure these return false with `error` holding the cause (without the file name).
+bool OpenForReading(const std::filesystem::path& path, std::ifstream& in, std::string& error);
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes,
                    std::string& error);
 

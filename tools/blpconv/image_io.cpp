@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 
 namespace blpconv {
 
@@ -26,11 +27,13 @@ bool LoadImage(const std::filesystem::path& path, blp::Image& out, std::string& 
         error = "unknown image type (use .png, .tga or .blp)";
         return false;
     }
+    if (kind == FileKind::Png) {
+        std::ifstream in;
+        return OpenForReading(path, in, error) && DecodePngStream(in, out, error);
+    }
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes, error)) return false;
     switch (kind) {
-    case FileKind::Png:
-        return DecodePng(bytes.data(), bytes.size(), out, error);
     case FileKind::Tga:
         return DecodeTga(bytes.data(), bytes.size(), out, error);
     default:

@@ -32,6 +32,12 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t count) {
     reader.position += count;
 }
 
+void ReadFromStream(png_structp png, png_bytep out, size_t count) {
+    std::istream& in = *static_cast<std::istream*>(png_get_io_ptr(png));
+    if (!in.read(reinterpret_cast<char*>(out), std::streamsize(count)))
+        png_error(png, "the file ends early");
+}
+
 void WriteToMemory(png_structp png, png_bytep data, size_t count) {
     auto& out = *static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
     try {
@@ -45,9 +51,9 @@ void FlushNothing(png_structp) {}
 
 // Everything between setjmp and a possible longjmp touches only objects the caller owns, so
 // no destructor is skipped when libpng bails out.
-bool ReadRgba(png_structp png, png_infop info, MemoryReader& reader, blp::Image& out) {
+bool ReadRgba(png_structp png, png_infop info, void* source, png_rw_ptr read, blp::Image& out) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_read_fn(png, &reader, ReadFromMemory);
+    png_set_read_fn(png, source, read);
     png_read_info(png, info);
 
     const png_byte colorType = png_get_color_type(png, info);
@@ -92,13 +98,8 @@ bool WriteImage(png_structp png, png_infop info, const blp::Image& image,
     return true;
 }
 
-} // namespace
-
-bool DecodePng(const uint8_t* data, size_t size, blp::Image& out, std::string& error) {
-    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
-        error = "not a PNG file";
-        return false;
-    }
+// `source` is handed to `read`, which libpng calls for the file's bytes from the first on.
+bool DecodeWith(void* source, png_rw_ptr read, blp::Image& out, std::string& error) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -106,16 +107,38 @@ bool DecodePng(const uint8_t* data, size_t size, blp::Image& out, std::string& e
         error = "out of memory";
         return false;
     }
-    MemoryReader reader{data, size, 0};
     bool ok = false;
     try {
-        ok = ReadRgba(png, info, reader, out);
+        ok = ReadRgba(png, info, source, read, out);
     } catch (const std::bad_alloc&) {
         error = "image too large for memory";
     }
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) error = "bad PNG: " + error;
     return ok;
+}
+
+} // namespace
+
+bool DecodePng(const uint8_t* data, size_t size, blp::Image& out, std::string& error) {
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        error = "not a PNG file";
+        return false;
+    }
+    MemoryReader reader{data, size, 0};
+    return DecodeWith(&reader, ReadFromMemory, out, error);
+}
+
+bool DecodePngStream(std::istream& in, blp::Image& out, std::string& error) {
+    png_byte signature[8];
+    if (!in.read(reinterpret_cast<char*>(signature), sizeof signature) ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0) {
+        error = "not a PNG file";
+        return false;
+    }
+    // libpng reads the signature again; a failed seek fails its first read.
+    in.seekg(0);
+    return DecodeWith(&in, ReadFromStream, out, error);
 }
 
 bool EncodePng(const blp::Image& image, std::vector<uint8_t>& out, std::string& error) {
