@@ -141,6 +141,23 @@ TEST(Dispatch, OptionsPrepareAcceptsOnlyPowerOfTwoSides) {
     }
 }
 
+// With 32-bit coordinates the 16-bit field holds only the sides' low bits: 65,600 would pass
+// there as 64, and a side of 65,536 would read as 0.
+TEST(Dispatch, OptionsPrepareTakesThirtyTwoBitSides) {
+    const struct {
+        int32_t width, height;
+        int16_t expected;
+    } cases[] = {{65600, 64, errReportString}, {64, 65600, errReportString}, {65536, 64, 0},
+                 {64, 131072, 0}};
+    for (const auto& c : cases) {
+        TestHost host;
+        host.use32BitCoordinates = true;
+        host.SetImageToSave(c.width, c.height, {});
+        EXPECT_EQ(host.Call(formatSelectorOptionsPrepare), c.expected)
+            << c.width << " x " << c.height;
+    }
+}
+
 TEST(Dispatch, OptsInTo32BitCoordinatesOnlyWhenOffered) {
     for (bool offered : {false, true}) {
         TestHost host;
