@@ -27,8 +27,8 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-blp::Image LoadRgbaFile(const std::string& path) {
-    blp::Image image;
+blp::LevelImage LoadRgbaFile(const std::string& path) {
+    blp::LevelImage image;
     image.pixels = ReadWholeFile(path);
     const auto side = int32_t(std::lround(std::sqrt(double(image.pixels.size() / 4))));
     if (image.pixels.empty() || size_t(side) * size_t(side) * 4 != image.pixels.size())
@@ -38,7 +38,7 @@ blp::Image LoadRgbaFile(const std::string& path) {
     return image;
 }
 
-blp::Image LoadImage(const std::string& name) {
+blp::LevelImage LoadImage(const std::string& name) {
     const std::string path = ImageDir() + "/" + name + ".rgba";
     try {
         return LoadRgbaFile(path);
@@ -47,8 +47,8 @@ blp::Image LoadImage(const std::string& name) {
     }
 }
 
-const blp::Image& CachedImage(const std::string& name) {
-    static std::map<std::string, blp::Image> cache;
+const blp::LevelImage& CachedImage(const std::string& name) {
+    static std::map<std::string, blp::LevelImage> cache;
     auto it = cache.find(name);
     if (it == cache.end()) it = cache.emplace(name, LoadImage(name)).first;
     return it->second;

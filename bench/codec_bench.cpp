@@ -18,9 +18,9 @@ constexpr int32_t kSide = 2048;
 
 // Deterministic stand-in for a photograph: soft gradients, waves of several sizes, a few
 // hard-edged shapes, sensor-like noise, and an alpha channel with soft and hard edges.
-blp::Image PhotoLikeImage(int32_t width, int32_t height) {
+blp::LevelImage PhotoLikeImage(int32_t width, int32_t height) {
     std::mt19937 rng(2048);
-    blp::Image level;
+    blp::LevelImage level;
     level.width = width;
     level.height = height;
     level.pixels.resize(size_t(width) * size_t(height) * 4);
@@ -54,8 +54,8 @@ blp::Image PhotoLikeImage(int32_t width, int32_t height) {
     return level;
 }
 
-const blp::Image& Image() {
-    static const blp::Image image = PhotoLikeImage(kSide, kSide);
+const blp::LevelImage& Image() {
+    static const blp::LevelImage image = PhotoLikeImage(kSide, kSide);
     return image;
 }
 
@@ -64,7 +64,7 @@ void SetRate(benchmark::State& state, size_t pixelsPerIteration) {
                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 
-size_t Pixels(const blp::Image& level) {
+size_t Pixels(const blp::LevelImage& level) {
     return size_t(level.width) * size_t(level.height);
 }
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-using Chain = std::vector<blp::Image>;
+using Chain = std::vector<blp::LevelImage>;
 using Blocks = std::vector<std::vector<uint8_t>>;
 
 // The alpha depth and type of the save: 0, 0 for DXT1; 8, 7 for DXT5.
@@ -35,7 +35,7 @@ struct Format {
 Blocks Compress(const Chain& levels, Format format, unsigned workers) {
     const blp::DxtFormat dxt = blp::DxtFormatFor(format.alphaDepth, format.alphaType);
     Blocks blocks;
-    for (const blp::Image& level : levels) {
+    for (const blp::LevelImage& level : levels) {
         blocks.emplace_back(
             size_t(blp::LevelLength(2, format.alphaDepth, format.alphaType, uint32_t(level.width),
                                     uint32_t(level.height))));

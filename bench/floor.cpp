@@ -87,15 +87,15 @@ void Squish(const std::string& path, const std::string& format) {
                                                   : blp::DxtFormat::None;
     const int flags = blp::internal::SquishFlags(dxt);
     if (!flags) throw std::runtime_error("unknown DXT format " + format);
-    const std::vector<blp::Image> levels = blp::BuildMipChain(bench::LoadRgbaFile(path));
+    const std::vector<blp::LevelImage> levels = blp::BuildMipChain(bench::LoadRgbaFile(path));
     // Every level into its slice of one buffer, as the save lays them out.
     size_t total = 0;
-    for (const blp::Image& level : levels)
+    for (const blp::LevelImage& level : levels)
         total += size_t(squish::GetStorageRequirements(level.width, level.height, flags));
     if (total == 0) throw std::runtime_error("nothing to compress");
     std::vector<uint8_t> blocks(total);
     size_t at = 0;
-    for (const blp::Image& level : levels) {
+    for (const blp::LevelImage& level : levels) {
         blp::CompressDxtBlocks(level, dxt, blocks.data() + at);
         at += size_t(squish::GetStorageRequirements(level.width, level.height, flags));
     }

@@ -51,7 +51,7 @@ const Case kCases[] = {
     {"Dxt5", 2, 3, "alpha"},     {"Raw8", 3, 3, "alpha"},
 };
 
-const blp::Image& Image(const Case& c, int side) {
+const blp::LevelImage& Image(const Case& c, int side) {
     return bench::CachedImage(std::string(c.image) + "-" + std::to_string(side));
 }
 
@@ -173,12 +173,12 @@ void BareCompress(benchmark::State& state, const Case& c, int side) {
     const blp::SaveChoice choice = blp::ChooseEncoding(c.compressionKind, c.alphaSetting);
     const blp::DxtFormat format = blp::DxtFormatFor(choice.alphaDepth, choice.alphaType);
     const int flags = blp::internal::SquishFlags(format);
-    const std::vector<blp::Image> levels = blp::BuildMipChain(Image(c, side));
+    const std::vector<blp::LevelImage> levels = blp::BuildMipChain(Image(c, side));
     std::vector<uint8_t> blocks(Encoded(c, side).bytes.size());
     for (auto _ : state) {
         // Every level into its slice of one buffer, as the save lays them out.
         size_t at = 0;
-        for (const blp::Image& level : levels) {
+        for (const blp::LevelImage& level : levels) {
             blp::CompressDxtBlocks(level, format, blocks.data() + at);
             at += size_t(squish::GetStorageRequirements(level.width, level.height, flags));
         }

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
             return Report(leanhost::Open(host, leanhost::Rows::Copy, true));
         }
         if (command == "save" && argc == 6) {
-            blp::Image image = bench::LoadRgbaFile(argv[2]);
+            blp::LevelImage image = bench::LoadRgbaFile(argv[2]);
             testhost::TestHost host;
             leanhost::UsePlatformFile();
             leanhost::UseFile(host, argv[5], true);

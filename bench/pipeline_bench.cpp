@@ -26,8 +26,8 @@
 
 namespace {
 
-const std::vector<blp::Image>& Chain(const std::string& name) {
-    static std::map<std::string, std::vector<blp::Image>> cache;
+const std::vector<blp::LevelImage>& Chain(const std::string& name) {
+    static std::map<std::string, std::vector<blp::LevelImage>> cache;
     auto it = cache.find(name);
     if (it == cache.end())
         it = cache.emplace(name, blp::BuildMipChain(bench::CachedImage(name))).first;
@@ -38,7 +38,7 @@ std::string Name(const char* kind, int64_t side) {
     return std::string(kind) + "-" + std::to_string(side);
 }
 
-size_t Pixels(const blp::Image& level) {
+size_t Pixels(const blp::LevelImage& level) {
     return size_t(level.width) * size_t(level.height);
 }
 
@@ -48,7 +48,7 @@ void SetRate(benchmark::State& state, size_t pixels) {
 }
 
 void BM_MipChain(benchmark::State& state) {
-    const blp::Image& image = bench::CachedImage(Name("alpha", state.range(0)));
+    const blp::LevelImage& image = bench::CachedImage(Name("alpha", state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(blp::BuildMipChain(image));
     SetRate(state, Pixels(image));
@@ -56,7 +56,7 @@ void BM_MipChain(benchmark::State& state) {
 BENCHMARK(BM_MipChain)->Name("MipChain")->UseRealTime()->Arg(1024)->Arg(4096);
 
 void BM_MakePalette(benchmark::State& state) {
-    const blp::Image& image = bench::CachedImage(Name("photo", state.range(0)));
+    const blp::LevelImage& image = bench::CachedImage(Name("photo", state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(blp::MakePalette(image));
     SetRate(state, Pixels(image));
@@ -64,15 +64,15 @@ void BM_MakePalette(benchmark::State& state) {
 BENCHMARK(BM_MakePalette)->Name("MakePalette")->UseRealTime()->Arg(1024)->Arg(2048)->Arg(4096);
 
 void MapChain(benchmark::State& state, bool exhaustive) {
-    const std::vector<blp::Image>& levels = Chain(Name("photo", state.range(0)));
+    const std::vector<blp::LevelImage>& levels = Chain(Name("photo", state.range(0)));
     const blp::Palette palette = blp::MakePalette(levels[0]);
     size_t pixels = 0;
-    for (const blp::Image& level : levels)
+    for (const blp::LevelImage& level : levels)
         pixels += Pixels(level);
     std::vector<uint8_t> indices(Pixels(levels[0]));
     for (auto _ : state) {
         blp::PaletteMapper mapper(palette);
-        for (const blp::Image& level : levels) {
+        for (const blp::LevelImage& level : levels) {
             if (exhaustive) {
                 benchmark::DoNotOptimize(blp::internal::MapToPaletteExhaustive(level, palette));
             } else {
@@ -90,7 +90,7 @@ BENCHMARK_CAPTURE(MapChain, exhaustive, true)
     ->Arg(2048);
 
 void BM_EncodePaletteLevel(benchmark::State& state) {
-    const blp::Image& image = bench::CachedImage("alpha-2048");
+    const blp::LevelImage& image = bench::CachedImage("alpha-2048");
     const blp::Palette palette = blp::MakePalette(image);
     blp::PaletteMapper mapper(palette);
     std::vector<uint8_t> payload(Pixels(image) * 2);
@@ -110,7 +110,7 @@ BENCHMARK(BM_EncodePaletteLevel)
 
 // Args: alpha depth, alphaType: DXT1 opaque, DXT1 1-bit, DXT3, DXT5.
 void BM_EncodeDxtLevel(benchmark::State& state) {
-    blp::Image level = bench::CachedImage(state.range(0) == 0 ? "photo-2048" : "alpha-2048");
+    blp::LevelImage level = bench::CachedImage(state.range(0) == 0 ? "photo-2048" : "alpha-2048");
     std::vector<uint8_t> blocks(Pixels(level));
     for (auto _ : state) {
         blp::EncodeDxtLevel(level, int(state.range(0)), uint8_t(state.range(1)), blocks.data());
@@ -129,15 +129,15 @@ BENCHMARK(BM_EncodeDxtLevel)
 // Every level gets the worker count asked for, the small ones too (the codec gives a level one
 // worker per 128 Ki pixels); levels below 256 Ki pixels are about 2% of the chain's pixels.
 void BM_DxtChain(benchmark::State& state) {
-    const std::vector<blp::Image>& levels = Chain("photo-2048");
+    const std::vector<blp::LevelImage>& levels = Chain("photo-2048");
     const blp::DxtFormat format = blp::DxtFormat::Dxt1;
     const auto workers = unsigned(state.range(0));
     size_t pixels = 0;
-    for (const blp::Image& level : levels)
+    for (const blp::LevelImage& level : levels)
         pixels += Pixels(level);
     std::vector<uint8_t> blocks(Pixels(levels[0]));
     for (auto _ : state) {
-        for (const blp::Image& level : levels) {
+        for (const blp::LevelImage& level : levels) {
             blp::internal::CompressDxtBands(level, format, workers, blocks.data());
             benchmark::DoNotOptimize(blocks.data());
         }
@@ -147,7 +147,7 @@ void BM_DxtChain(benchmark::State& state) {
 BENCHMARK(BM_DxtChain)->Name("DxtChain")->UseRealTime()->Arg(1)->Arg(2);
 
 void BM_EncodeBgraLevel(benchmark::State& state) {
-    const blp::Image& image = bench::CachedImage("alpha-2048");
+    const blp::LevelImage& image = bench::CachedImage("alpha-2048");
     std::vector<uint8_t> payload(Pixels(image) * 4);
     for (auto _ : state) {
         blp::EncodeBgraLevel(image, 8, payload.data());

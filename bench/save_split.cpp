@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        blp::Image image = bench::LoadRgbaFile(argv[1]);
+        blp::LevelImage image = bench::LoadRgbaFile(argv[1]);
         const blp::SaveChoice choice = blp::ChooseEncoding(std::atoi(argv[2]), std::atoi(argv[3]));
         const std::string out = argv[4];
 

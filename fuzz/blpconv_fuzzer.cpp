@@ -49,7 +49,7 @@ bool DecodesLarge(const blpconv::BlpReport& report, int level) {
 
 // The host receives the decoded pixels with every 0 byte delivered as 1.
 void RequireReaderAgrees(const std::vector<uint8_t>& file, const blpconv::BlpReport& report,
-                         const blp::Image& level0) {
+                         const blp::LevelImage& level0) {
     testhost::TestHost host;
     const int16_t result = host.Open(file);
     if (!report.reader.decodes) {
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (int level = 0; level < kLevels; ++level) {
         if (DecodesLarge(report, level)) continue;
-        blp::Image image;
+        blp::LevelImage image;
         std::string error;
         const bool decoded = blpconv::DecodeBlp(data, size, level, image, error);
         if (level == 0) {

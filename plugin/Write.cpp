@@ -66,7 +66,7 @@ void ExpandRow(const uint8_t* row, int16_t planes, int32_t width, uint8_t* rgba)
 
 // Rows are appended as they arrive, into storage reserved for all of them: no byte of level 0
 // is written before its row.
-void FetchRows(blp::Image& level0, int16_t planes, const char* row) {
+void FetchRows(blp::LevelImage& level0, int16_t planes, const char* row) {
     // The host's rectangle and progress are int32; IsWritableSize kept the sides within it.
     const int32_t width = int32_t(level0.width);
     const int32_t height = int32_t(level0.height);
@@ -164,7 +164,7 @@ void WriteStart() {
         return;
     }
 
-    blp::Image level0;
+    blp::LevelImage level0;
     level0.width = uint32_t(width);
     level0.height = uint32_t(height);
     FetchRows(level0, planes, row.bytes());

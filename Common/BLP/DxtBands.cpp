@@ -34,7 +34,8 @@ uint32_t BlockRows(uint32_t height) {
 
 // One block row of the level: its pixel rows are contiguous, and the last block row may be
 // partial, which libsquish masks as it does for the whole level.
-void CompressBlockRow(const Image& level, DxtFormat format, uint8_t* blocks, uint32_t blockRow) {
+void CompressBlockRow(const LevelImage& level, DxtFormat format, uint8_t* blocks,
+                      uint32_t blockRow) {
     const uint32_t firstRow = blockRow * 4;
     // libsquish 1.15 weighs the colour channels uniformly when given no metric; its documented
     // perceptual weights are passed so that the cluster fit judges colour as the eye does.
@@ -58,7 +59,7 @@ struct JoinAll {
 // Takes block rows one at a time from `next` until none is left. Rows cost unevenly (a flat sky
 // compresses faster than foliage) and a core may be busy with other work, so fixed halves of a
 // photograph would leave one worker waiting on the other; taking rows in turn keeps both busy.
-void CompressRowsInTurn(const Image& level, DxtFormat format, uint8_t* blocks,
+void CompressRowsInTurn(const LevelImage& level, DxtFormat format, uint8_t* blocks,
                         std::atomic<uint32_t>& next) {
     const uint32_t blockRows = BlockRows(level.height);
     for (uint32_t row = next++; row < blockRows; row = next++)
@@ -67,7 +68,8 @@ void CompressRowsInTurn(const Image& level, DxtFormat format, uint8_t* blocks,
 
 // The calling thread and workers - 1 threads; when a thread cannot be started, those already
 // running and the calling thread take its rows. Returns once every thread is joined.
-void CompressOnWorkers(const Image& level, DxtFormat format, uint8_t* blocks, unsigned workers) {
+void CompressOnWorkers(const LevelImage& level, DxtFormat format, uint8_t* blocks,
+                       unsigned workers) {
     std::atomic<uint32_t> next{0};
     std::vector<std::thread> threads;
     threads.reserve(workers - 1);
@@ -91,7 +93,8 @@ unsigned DxtWorkersFor(uint32_t width, uint32_t height) {
     return unsigned(std::min<size_t>(cores, bySize));
 }
 
-void CompressDxtBands(const Image& level, DxtFormat format, unsigned workers, uint8_t* blocks) {
+void CompressDxtBands(const LevelImage& level, DxtFormat format, unsigned workers,
+                      uint8_t* blocks) {
     // libsquish addresses pixels and blocks with int arithmetic.
     if (level.pixels.size() > size_t(std::numeric_limits<int>::max())) {
         throw std::length_error("EncodeDxtLevel: level too large for the DXT compressor");

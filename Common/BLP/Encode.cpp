@@ -39,7 +39,7 @@ bool FillLevelTablesFor(BLPHeader& header) {
     return true;
 }
 
-Status CheckLevel0Input(const Image& level0, const SaveChoice& choice) {
+Status CheckLevel0Input(const LevelImage& level0, const SaveChoice& choice) {
     if (choice.encoding < 1 || choice.encoding > 3) return Status::BadChoice;
     if (level0.width == 0 || level0.height == 0 || level0.planes != 4 ||
         level0.pixels.size() != size_t(level0.width) * size_t(level0.height) * 4)
@@ -73,14 +73,14 @@ SaveChoice ChooseEncoding(int32_t compressionKind, int32_t alphaSetting) {
     }
 }
 
-EncodedImage EncodeImage(Image level0, const SaveChoice& choice) {
+EncodedImage EncodeImage(LevelImage level0, const SaveChoice& choice) {
     if (level0.width > 0 && level0.height > 0 &&
         (!IsPowerOfTwo(level0.width) || !IsPowerOfTwo(level0.height)))
         return Refused(Status::NotPowerOfTwo);
     return internal::EncodeAnySides(std::move(level0), choice);
 }
 
-EncodedImage internal::EncodeAnySides(Image level0, const SaveChoice& choice) {
+EncodedImage internal::EncodeAnySides(LevelImage level0, const SaveChoice& choice) {
     const Status input = CheckLevel0Input(level0, choice);
     if (input != Status::Ok) return Refused(input);
     EncodedImage image;
@@ -113,7 +113,7 @@ EncodedImage internal::EncodeAnySides(Image level0, const SaveChoice& choice) {
     if (choice.encoding == 1) PackPalette(palette, file + kHeaderSize);
     // Each level is halved from the one just encoded and replaces it: two levels are held at a
     // time, never the whole chain.
-    Image level = std::move(level0);
+    LevelImage level = std::move(level0);
     for (size_t k = 0; k < count; ++k) {
         uint8_t* const out = file + header.mipOffsets[k];
         if (choice.encoding == 1) {

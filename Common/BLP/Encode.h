@@ -1,7 +1,7 @@
 #pragma once
 // One RGBA image + save choices -> the complete BLP2 file parts, shared by every front end.
 #include "Header.h"
-#include "Image.h"
+#include "LevelImage.h"
 #include "Status.h"
 
 #include <cstdint>
@@ -31,6 +31,6 @@ struct EncodedImage {
 // to 3), BadDimensions (a side of 0, planes other than 4, or fewer or more pixels than the sides
 // say), NotPowerOfTwo, FileTooLarge (a file beyond the header's 32-bit offsets, or a level the
 // encoders cannot address).
-EncodedImage EncodeImage(Image level0, const SaveChoice& choice);
+EncodedImage EncodeImage(LevelImage level0, const SaveChoice& choice);
 
 } // namespace blp

@@ -10,7 +10,7 @@ namespace blp {
 
 namespace {
 
-size_t PixelCount(const Image& level) {
+size_t PixelCount(const LevelImage& level) {
     return size_t(level.width) * size_t(level.height);
 }
 
@@ -45,18 +45,18 @@ void PackAlpha(const uint8_t* alpha, size_t stride, size_t pixelCount, int depth
     }
 }
 
-void EncodePaletteLevel(const Image& level, PaletteMapper& mapper, int depth, uint8_t* out) {
+void EncodePaletteLevel(const LevelImage& level, PaletteMapper& mapper, int depth, uint8_t* out) {
     mapper.Map(level, out);
     const size_t pixelCount = PixelCount(level);
     PackAlpha(level.pixels.data() + 3, 4, pixelCount, depth, out + pixelCount);
 }
 
-void CompressDxtBlocks(const Image& level, DxtFormat format, uint8_t* out) {
+void CompressDxtBlocks(const LevelImage& level, DxtFormat format, uint8_t* out) {
     internal::CompressDxtBands(level, format, internal::DxtWorkersFor(level.width, level.height),
                                out);
 }
 
-void EncodeDxtLevel(Image& level, int depth, uint8_t alphaType, uint8_t* out) {
+void EncodeDxtLevel(LevelImage& level, int depth, uint8_t alphaType, uint8_t* out) {
     if (depth == 0) {
         for (size_t i = 0; i < PixelCount(level); ++i)
             level.pixels[i * 4 + 3] = 255;
@@ -64,7 +64,7 @@ void EncodeDxtLevel(Image& level, int depth, uint8_t alphaType, uint8_t* out) {
     CompressDxtBlocks(level, DxtFormatFor(static_cast<uint8_t>(depth), alphaType), out);
 }
 
-void EncodeBgraLevel(const Image& level, int depth, uint8_t* out) {
+void EncodeBgraLevel(const LevelImage& level, int depth, uint8_t* out) {
     const size_t pixelCount = PixelCount(level);
     for (size_t i = 0; i < pixelCount; ++i) {
         const uint8_t* pixel = &level.pixels[i * 4];

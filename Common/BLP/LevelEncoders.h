@@ -2,7 +2,7 @@
 // Payload encoders for one level: palette indices + alpha plane, DXT blocks, BGRA. Each writes
 // exactly the level's LevelLength bytes at `out`, a slice of the file being built.
 #include "Header.h"
-#include "Image.h"
+#include "LevelImage.h"
 #include "Palette.h"
 
 #include <cstddef>
@@ -12,14 +12,14 @@ namespace blp {
 
 // The alpha bytes alpha[0], alpha[stride], ... of pixelCount pixels, packed for the depth.
 void PackAlpha(const uint8_t* alpha, size_t stride, size_t pixelCount, int depth, uint8_t* out);
-void EncodePaletteLevel(const Image& level, PaletteMapper& mapper, int depth, uint8_t* out);
+void EncodePaletteLevel(const LevelImage& level, PaletteMapper& mapper, int depth, uint8_t* out);
 // May overwrite the level's alpha bytes (depth 0 forces 255). Levels of 2^31 bytes or more
 // throw std::length_error: libsquish addresses them with int.
-void EncodeDxtLevel(Image& level, int depth, uint8_t alphaType, uint8_t* out);
-void EncodeBgraLevel(const Image& level, int depth, uint8_t* out);
+void EncodeDxtLevel(LevelImage& level, int depth, uint8_t alphaType, uint8_t* out);
+void EncodeBgraLevel(const LevelImage& level, int depth, uint8_t* out);
 // libsquish's blocks for one level in this format with the writer's colour metric, as
 // they are (EncodeDxtLevel adds the choice of format and the opaque alpha). Compressed on up to
 // one thread per core, all joined before it returns; the bytes do not depend on their number.
-void CompressDxtBlocks(const Image& level, DxtFormat format, uint8_t* out);
+void CompressDxtBlocks(const LevelImage& level, DxtFormat format, uint8_t* out);
 
 } // namespace blp

@@ -7,14 +7,14 @@
 
 namespace blp {
 
-Image HalveLevel(const Image& level) {
+LevelImage HalveLevel(const LevelImage& level) {
     // A side of 2 or more halves; a side of 1 stays 1 and its one row or column is read twice,
     // so a level with a side of 1 averages 2 x 1 (or 1 x 2) neighbours with the same truncating
     // division by 4: (2a + 2b) / 4 == (a + b) / 2.
     const size_t stepX = level.width >= 2 ? 2 : 1;
     const size_t stepY = level.height >= 2 ? 2 : 1;
 
-    Image half;
+    LevelImage half;
     half.width = level.width / uint32_t(stepX);
     half.height = level.height / uint32_t(stepY);
     half.pixels.resize(size_t(half.width) * size_t(half.height) * 4);
@@ -49,9 +49,9 @@ size_t MipLevelCount(uint32_t width, uint32_t height) {
     return std::min(count, kMaxLevels);
 }
 
-std::vector<Image> BuildMipChain(Image level0) {
+std::vector<LevelImage> BuildMipChain(LevelImage level0) {
     const size_t count = MipLevelCount(level0.width, level0.height);
-    std::vector<Image> levels;
+    std::vector<LevelImage> levels;
     levels.reserve(count);
     levels.push_back(std::move(level0));
     while (levels.size() < count)

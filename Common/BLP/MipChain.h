@@ -1,6 +1,6 @@
 #pragma once
 // The writer's 2x2 box-filter mip chain of an RGBA image.
-#include "Image.h"
+#include "LevelImage.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,11 +9,11 @@
 namespace blp {
 
 // Truncating 2 x 2 box filter; a level with a side of 1 averages pairs along its other side.
-Image HalveLevel(const Image& level);
+LevelImage HalveLevel(const LevelImage& level);
 
 // Level 0 first, down to 1 x 1 (level k is max(1, w >> k) x max(1, h >> k)); a side of 65536
 // or more keeps only the 16 largest levels.
-std::vector<Image> BuildMipChain(Image level0);
+std::vector<LevelImage> BuildMipChain(LevelImage level0);
 
 // Number of levels BuildMipChain yields for these sides.
 size_t MipLevelCount(uint32_t width, uint32_t height);

@@ -129,7 +129,7 @@ uint8_t Nearest(NearestSearch& search, int r, int g, int b) {
     return uint8_t(best & 255);
 }
 
-size_t CheckedPixelCount(const Image& level0) {
+size_t CheckedPixelCount(const LevelImage& level0) {
     const size_t pixelCount = size_t(level0.width) * size_t(level0.height);
     if (pixelCount > size_t(std::numeric_limits<int32_t>::max())) {
         throw std::length_error("MakePalette: level 0 has too many pixels for the palette builder");
@@ -156,7 +156,7 @@ void CopyColorRun(const uint8_t* rgba, size_t from, size_t to, uint8_t* out) {
 
 } // namespace
 
-Palette MakePalette(const Image& level0) {
+Palette MakePalette(const LevelImage& level0) {
     const size_t pixelCount = CheckedPixelCount(level0);
     std::vector<ColorPoint> points(pixelCount);
     for (size_t i = 0; i < pixelCount; ++i) {
@@ -170,7 +170,7 @@ Palette MakePalette(const Image& level0) {
 // 0's buffer and the other 2n in `rest`; the points, a copy of the whole run, fill the 3n bytes
 // behind that front. The points are in the same order as MakePalette's, so the median cut,
 // which depends on that order, gives the same palette.
-Palette MakePaletteDroppingAlpha(Image& level0) {
+Palette MakePaletteDroppingAlpha(LevelImage& level0) {
     const size_t n = CheckedPixelCount(level0);
     uint8_t* const bytes = level0.pixels.data();
     std::vector<uint8_t> rest(2 * n);
@@ -210,7 +210,7 @@ PaletteMapper::PaletteMapper(const Palette& palette)
 
 PaletteMapper::~PaletteMapper() = default;
 
-void PaletteMapper::Map(const Image& level, uint8_t* indices) {
+void PaletteMapper::Map(const LevelImage& level, uint8_t* indices) {
     Tables& t = *tables_;
     const size_t pixelCount = size_t(level.width) * size_t(level.height);
     for (size_t i = 0; i < pixelCount; ++i) {
@@ -226,7 +226,8 @@ void PaletteMapper::Map(const Image& level, uint8_t* indices) {
     }
 }
 
-std::vector<uint8_t> internal::MapToPaletteExhaustive(const Image& level, const Palette& palette) {
+std::vector<uint8_t> internal::MapToPaletteExhaustive(const LevelImage& level,
+                                                      const Palette& palette) {
     const size_t pixelCount = size_t(level.width) * size_t(level.height);
     std::vector<uint8_t> indices(pixelCount);
     for (size_t i = 0; i < pixelCount; ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 // 256-entry palette from level 0 and nearest-entry mapping.
 #include "Header.h"
-#include "Image.h"
+#include "LevelImage.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,12 +10,12 @@
 namespace blp {
 
 // Median cut of level 0's colours (fewer than 2^31 pixels, else std::length_error).
-Palette MakePalette(const Image& level0);
+Palette MakePalette(const LevelImage& level0);
 
 // The same palette for a save without alpha, holding 6 bytes a pixel at the peak instead of
 // 7: the median cut's copy of the colours borrows level 0's own buffer. Level 0 comes back
 // with the same colours and every alpha 255.
-Palette MakePaletteDroppingAlpha(Image& level0);
+Palette MakePaletteDroppingAlpha(LevelImage& level0);
 
 // Nearest-entry mapping to one palette, made once and used for every level: its search tables
 // and the answers it has worked out hold for any level mapped to that palette (about 18 MiB).
@@ -28,7 +28,7 @@ class PaletteMapper {
 
     // indices[i]: the nearest entry to pixel i (lowest index among equally near entries), for
     // every width x height pixel of the level.
-    void Map(const Image& level, uint8_t* indices);
+    void Map(const LevelImage& level, uint8_t* indices);
 
   private:
     struct Tables;

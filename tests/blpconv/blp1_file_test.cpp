@@ -63,7 +63,7 @@ TEST(BlpconvBlp1, DecodeTakesEveryLevel) {
     const std::vector<uint8_t> jpegBytes = BuildBlp1(jpeg);
     for (size_t k = 0; k < jpeg.levels.size(); ++k) {
         SCOPED_TRACE("JPEG level " + std::to_string(k));
-        blp::Image image;
+        blp::LevelImage image;
         std::string error;
         ASSERT_TRUE(blpconv::DecodeBlp(jpegBytes.data(), jpegBytes.size(), int(k), image, error))
             << error;
@@ -77,7 +77,7 @@ TEST(BlpconvBlp1, DecodeTakesEveryLevel) {
     const std::vector<uint8_t> paletteBytes = BuildBlp1(palette);
     for (size_t k = 0; k < palette.levels.size(); ++k) {
         SCOPED_TRACE("palette level " + std::to_string(k));
-        blp::Image image;
+        blp::LevelImage image;
         std::string error;
         ASSERT_TRUE(
             blpconv::DecodeBlp(paletteBytes.data(), paletteBytes.size(), int(k), image, error))

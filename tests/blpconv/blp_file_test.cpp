@@ -127,10 +127,10 @@ TEST(BlpconvLayout, ReportsProblemsAndNotes) {
 }
 
 // The 2 x 2 box average of one level, with the truncating division of the mip chain.
-blp::Image Halve(const blp::Image& level) {
+blp::LevelImage Halve(const blp::LevelImage& level) {
     const uint32_t w = std::max(1u, level.width / 2);
     const uint32_t h = std::max(1u, level.height / 2);
-    blp::Image half{w, h, 4, {}};
+    blp::LevelImage half{w, h, 4, {}};
     for (uint32_t y = 0; y < h; ++y) {
         for (uint32_t x = 0; x < w; ++x) {
             for (uint32_t c = 0; c < 4; ++c) {
@@ -150,12 +150,12 @@ blp::Image Halve(const blp::Image& level) {
 }
 
 TEST(BlpconvLevels, EveryMipOfALosslessFileIsTheAveragedSource) {
-    const blp::Image source = blpconvtest::TestPattern(8, 4);
+    const blp::LevelImage source = blpconvtest::TestPattern(8, 4);
     const std::vector<uint8_t> file = blp::EncodeImage(source, blp::ChooseEncoding(3, 3)).bytes;
-    blp::Image expected = source;
+    blp::LevelImage expected = source;
     for (int level = 0; level < 4; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        blp::Image decoded;
+        blp::LevelImage decoded;
         std::string error;
         ASSERT_TRUE(blpconv::DecodeBlp(file.data(), file.size(), level, decoded, error)) << error;
         EXPECT_EQ(decoded.width, expected.width);
@@ -164,7 +164,7 @@ TEST(BlpconvLevels, EveryMipOfALosslessFileIsTheAveragedSource) {
         EXPECT_EQ(decoded.pixels, expected.pixels); // true values: zeros stay zeros
         expected = Halve(expected);
     }
-    blp::Image decoded;
+    blp::LevelImage decoded;
     std::string error;
     EXPECT_FALSE(blpconv::DecodeBlp(file.data(), file.size(), 4, decoded, error));
     EXPECT_NE(error.find("level 4 is not in the file's level table"), std::string::npos) << error;
@@ -174,7 +174,7 @@ TEST(BlpconvLevels, EveryMipOfALosslessFileIsTheAveragedSource) {
 
 TEST(BlpconvLevels, MipsDecodeFromTheirOwnEntriesWhateverLevelZeroIs) {
     const BlpFile sound = WithTables(BgraFile(8, 4, 4));
-    blp::Image decoded;
+    blp::LevelImage decoded;
     std::string error;
     // Level 0 refused by the reader, the mips still readable.
     const struct {

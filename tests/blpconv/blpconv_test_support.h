@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the converter's tests: a scratch folder, the built binary run as users run it,
 // and small generated images.
-#include "BLP/Image.h"
+#include "BLP/LevelImage.h"
 
 #include <gtest/gtest.h>
 
@@ -99,9 +99,9 @@ inline RunResult RunBlpconv(const std::vector<std::string>& args) {
 }
 
 // An RGBA image whose pixel (x, y) is `pixel(x, y)` as 0xRRGGBBAA.
-inline blp::Image MakeImage(uint32_t width, uint32_t height,
-                            const std::function<uint32_t(uint32_t, uint32_t)>& pixel) {
-    blp::Image image;
+inline blp::LevelImage MakeImage(uint32_t width, uint32_t height,
+                                 const std::function<uint32_t(uint32_t, uint32_t)>& pixel) {
+    blp::LevelImage image;
     image.width = width;
     image.height = height;
     image.planes = 4;
@@ -116,7 +116,7 @@ inline blp::Image MakeImage(uint32_t width, uint32_t height,
 }
 
 // Colourful with every kind of alpha: a smooth ramp, hard 0 and 255, and colour 0 bytes.
-inline blp::Image TestPattern(uint32_t width, uint32_t height) {
+inline blp::LevelImage TestPattern(uint32_t width, uint32_t height) {
     return MakeImage(width, height, [=](uint32_t x, uint32_t y) {
         const uint32_t r = (x * 255 / (width > 1 ? width - 1 : 1)) & 0xFF;
         const uint32_t g = (y * 255 / (height > 1 ? height - 1 : 1)) & 0xFF;
@@ -127,8 +127,8 @@ inline blp::Image TestPattern(uint32_t width, uint32_t height) {
 }
 
 // The same pixels without their alpha bytes: a three-plane image.
-inline blp::Image DropAlpha(const blp::Image& rgba) {
-    blp::Image rgb{rgba.width, rgba.height, 3, {}};
+inline blp::LevelImage DropAlpha(const blp::LevelImage& rgba) {
+    blp::LevelImage rgb{rgba.width, rgba.height, 3, {}};
     for (size_t i = 0; i < rgba.pixels.size(); ++i)
         if (i % 4 != 3) rgb.pixels.push_back(rgba.pixels[i]);
     return rgb;

@@ -13,17 +13,17 @@
 namespace {
 
 using namespace blpconvtest;
-using blp::Image;
+using blp::LevelImage;
 
-void SavePng(const std::string& path, const Image& image) {
+void SavePng(const std::string& path, const LevelImage& image) {
     std::vector<uint8_t> bytes;
     std::string error;
     ASSERT_TRUE(blpconv::EncodePng(image, bytes, error)) << error;
     WriteBytes(path, bytes);
 }
 
-Image Load(const std::string& path) {
-    Image image;
+LevelImage Load(const std::string& path) {
+    LevelImage image;
     std::string error;
     EXPECT_TRUE(blpconv::LoadImage(path, image, error)) << path << ": " << error;
     return image;
@@ -35,7 +35,7 @@ size_t Lines(const std::string& text) {
 
 TEST(BlpconvRoundTrip, EveryDialogChoiceRoundTripsThroughFiles) {
     ScratchDir dir;
-    const Image source = TestPattern(16, 8);
+    const LevelImage source = TestPattern(16, 8);
     SavePng(dir / "src.png", source);
     for (int kind = 0; kind < 4; ++kind) {
         for (int alpha = 0; alpha < 4; ++alpha) {
@@ -63,7 +63,7 @@ TEST(BlpconvRoundTrip, EveryDialogChoiceRoundTripsThroughFiles) {
             const bool alphaOut = choice.alphaDepth != 0;
             EXPECT_EQ(png[25], alphaOut ? 6 : 2); // PNG colour type RGBA or RGB
             EXPECT_EQ(tga[16], alphaOut ? 32 : 24);
-            const Image fromPng = Load(dir / (name + ".png"));
+            const LevelImage fromPng = Load(dir / (name + ".png"));
             EXPECT_EQ(Load(dir / (name + ".tga")).pixels, fromPng.pixels);
             if (choice.encoding == 3) {
                 // Lossless: colour exact, alpha exact when kept, else opaque. Zeros stay zero.
@@ -100,7 +100,7 @@ TEST(BlpconvDecode, LevelOptionDecodesThatMip) {
         const RunResult run =
             RunBlpconv({"decode", dir / "a.blp", dir / ("l" + level + ".png"), "--level", level});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        const Image image = Load(dir / ("l" + level + ".png"));
+        const LevelImage image = Load(dir / ("l" + level + ".png"));
         EXPECT_EQ(image.width, size.first);
         EXPECT_EQ(image.height, size.second);
     }
@@ -328,8 +328,8 @@ TEST(BlpconvSamples, DecodeAsTheirReferenceImages) {
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(ReadBytes(out)[25], planes == 4 ? 6 : 2);
         if (!reference) continue;
-        const Image decoded = Load(out);
-        const Image expected = Load((samples / reference).string());
+        const LevelImage decoded = Load(out);
+        const LevelImage expected = Load((samples / reference).string());
         ASSERT_EQ(decoded.pixels.size(), expected.pixels.size());
         int worst = 0;
         for (size_t i = 0; i < decoded.pixels.size(); ++i) {

@@ -12,7 +12,7 @@ namespace {
 using blpconv::AlphaClass;
 using blpconvtest::MakeImage;
 
-blp::Image WithAlphaValues(const std::vector<uint8_t>& values) {
+blp::LevelImage WithAlphaValues(const std::vector<uint8_t>& values) {
     return MakeImage(16, 16, [&](uint32_t x, uint32_t y) {
         return 0x40802000u | uint32_t(x * 8) << 24 | values[(y * 16 + x) % values.size()];
     });
@@ -50,8 +50,8 @@ TEST(BlpconvAlphaClasses, EachDialogChoiceCarriesWhatItsBlocksOrPlaneHold) {
 }
 
 TEST(BlpconvQuality, PsnrOverColourAndAlphaSeparately) {
-    const blp::Image a = blpconvtest::TestPattern(2, 2);
-    blp::Image b = a;
+    const blp::LevelImage a = blpconvtest::TestPattern(2, 2);
+    blp::LevelImage b = a;
     const blpconv::Quality same = blpconv::MeasureQuality(a, b);
     EXPECT_TRUE(std::isinf(same.colorPsnr));
     EXPECT_TRUE(std::isinf(same.alphaPsnr));
@@ -65,7 +65,7 @@ TEST(BlpconvQuality, PsnrOverColourAndAlphaSeparately) {
     EXPECT_EQ(off.maxDifference, 3);
 
     // Without an alpha plane an image counts as opaque.
-    const blp::Image rgb = blpconvtest::DropAlpha(a);
+    const blp::LevelImage rgb = blpconvtest::DropAlpha(a);
     const blpconv::Quality noAlpha = blpconv::MeasureQuality(a, rgb);
     EXPECT_TRUE(std::isinf(noAlpha.colorPsnr));
     double alphaError = 0;
@@ -97,7 +97,7 @@ TEST(BlpconvChoices, ElevenDistinctFilesCoverTheWholeDialog) {
 }
 
 // Smooth colour with the given alpha at pixel (x, y).
-blp::Image Art(const std::function<uint8_t(uint32_t, uint32_t)>& alpha) {
+blp::LevelImage Art(const std::function<uint8_t(uint32_t, uint32_t)>& alpha) {
     return MakeImage(32, 32, [&](uint32_t x, uint32_t y) {
         const uint32_t r = x * 8, g = y * 8, b = (x + y) * 4;
         return r << 24 | g << 16 | b << 8 | alpha(x, y);
@@ -105,7 +105,7 @@ blp::Image Art(const std::function<uint8_t(uint32_t, uint32_t)>& alpha) {
 }
 
 TEST(BlpconvRecommendation, SmallestCandidateWithinOneDecibelOfTheBest) {
-    const std::pair<const char*, blp::Image> images[] = {
+    const std::pair<const char*, blp::LevelImage> images[] = {
         {"opaque", Art([](uint32_t, uint32_t) { return 255; })},
         {"cut-out", Art([](uint32_t x, uint32_t) { return x < 16 ? 0 : 255; })},
         {"four levels", Art([](uint32_t x, uint32_t) { return uint8_t((x / 8) * 85); })},

@@ -13,7 +13,7 @@
 
 namespace {
 
-using blp::Image;
+using blp::LevelImage;
 using namespace blpconvtest;
 
 struct RawPng {
@@ -68,10 +68,10 @@ png_color_16 Key(uint16_t gray, uint16_t red, uint16_t green, uint16_t blue) {
 
 // Decodes `file` from memory and as a stream (as files are read); both must agree, pixels and
 // outcome. Returns the outcome.
-bool DecodeBothWays(const std::vector<uint8_t>& file, Image& image, std::string& error) {
+bool DecodeBothWays(const std::vector<uint8_t>& file, LevelImage& image, std::string& error) {
     const bool ok = blpconv::DecodePng(file.data(), file.size(), image, error);
     std::istringstream stream(std::string(file.begin(), file.end()));
-    Image streamed;
+    LevelImage streamed;
     std::string streamError;
     EXPECT_EQ(blpconv::DecodePngStream(stream, streamed, streamError), ok) << streamError;
     if (ok) {
@@ -197,7 +197,7 @@ TEST(BlpconvPngRead, EveryColourTypeAndDepthBecomesEightBitRgba) {
         SCOPED_TRACE("colour type " + std::to_string(raw.colorType) + ", depth " +
                      std::to_string(raw.bitDepth));
         const std::vector<uint8_t> file = WriteRawPng(raw);
-        Image image;
+        LevelImage image;
         std::string error;
         ASSERT_TRUE(DecodeBothWays(file, image, error)) << error;
         EXPECT_EQ(image.width, 4u);
@@ -210,7 +210,7 @@ TEST(BlpconvPngRead, EveryColourTypeAndDepthBecomesEightBitRgba) {
 }
 
 TEST(BlpconvPngRead, InterlacedImagesArriveWhole) {
-    const Image source = TestPattern(16, 8);
+    const LevelImage source = TestPattern(16, 8);
     std::vector<uint8_t> file;
     std::vector<png_bytep> rows;
     for (uint32_t y = 0; y < source.height; ++y)
@@ -228,7 +228,7 @@ TEST(BlpconvPngRead, InterlacedImagesArriveWhole) {
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
 
-    Image image;
+    LevelImage image;
     std::string error;
     ASSERT_TRUE(DecodeBothWays(file, image, error)) << error;
     EXPECT_EQ(image.pixels, source.pixels);
@@ -236,8 +236,8 @@ TEST(BlpconvPngRead, InterlacedImagesArriveWhole) {
 
 TEST(BlpconvPngRoundTrip, WritesRgbOrRgbaByPlanesAndReadsBack) {
     for (const int planes : {3, 4}) {
-        Image source = TestPattern(8, 4); // not square: rows must come out bottom-up
-        Image expected = source;
+        LevelImage source = TestPattern(8, 4); // not square: rows must come out bottom-up
+        LevelImage expected = source;
         if (planes == 3) {
             for (size_t i = 3; i < expected.pixels.size(); i += 4)
                 expected.pixels[i] = 255;
@@ -247,7 +247,7 @@ TEST(BlpconvPngRoundTrip, WritesRgbOrRgbaByPlanesAndReadsBack) {
         std::string error;
         ASSERT_TRUE(blpconv::EncodePng(source, file, error)) << error;
         EXPECT_EQ(file[25], planes == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
-        Image back;
+        LevelImage back;
         ASSERT_TRUE(blpconv::DecodePng(file.data(), file.size(), back, error)) << error;
         EXPECT_EQ(back.pixels, expected.pixels);
     }
@@ -264,7 +264,7 @@ TEST(BlpconvPngRead, DamagedFilesAreRefusedWithACause) {
     flipped[good.size() / 2] ^= 0x55; // breaks the IDAT checksum
     bad.push_back(flipped);
     for (const std::vector<uint8_t>& bytes : bad) {
-        Image image;
+        LevelImage image;
         error.clear();
         EXPECT_FALSE(DecodeBothWays(bytes, image, error)) << bytes.size() << " bytes";
         EXPECT_FALSE(error.empty());
@@ -277,7 +277,7 @@ void AppendToBytes(void* context, void* data, int size) {
 }
 
 // stb_image_write's plain TGA, the writer blpconv used before its own: files must not change.
-std::vector<uint8_t> StbTga(const Image& image) {
+std::vector<uint8_t> StbTga(const LevelImage& image) {
     stbi_write_tga_with_rle = 0;
     std::vector<uint8_t> out;
     stbi_write_tga_to_func(AppendToBytes, &out, int(image.width), int(image.height), image.planes,
@@ -287,7 +287,7 @@ std::vector<uint8_t> StbTga(const Image& image) {
 
 TEST(BlpconvTga, WritesUncompressedAndReadsBack) {
     for (const int planes : {3, 4}) {
-        Image source = TestPattern(8, 4); // not square: rows must come out bottom-up
+        LevelImage source = TestPattern(8, 4); // not square: rows must come out bottom-up
         if (planes == 3) source = DropAlpha(source);
         std::vector<uint8_t> file;
         std::string error;
@@ -297,7 +297,7 @@ TEST(BlpconvTga, WritesUncompressedAndReadsBack) {
         EXPECT_EQ(file.size(), 18 + source.pixels.size());
         EXPECT_EQ(file, StbTga(source));
 
-        Image back;
+        LevelImage back;
         ASSERT_TRUE(blpconv::DecodeTga(file.data(), file.size(), back, error)) << error;
         ASSERT_EQ(back.pixels.size(), size_t(8 * 4 * 4));
         for (size_t i = 0; i < 8 * 4; ++i) {
@@ -310,7 +310,7 @@ TEST(BlpconvTga, WritesUncompressedAndReadsBack) {
 
         // Cut anywhere inside the pixels, the file is refused instead of read as zeros.
         for (const size_t cut : {size_t(10), size_t(18), size_t(40), 17 + source.pixels.size()}) {
-            Image partial;
+            LevelImage partial;
             EXPECT_FALSE(blpconv::DecodeTga(file.data(), cut, partial, error)) << cut;
             EXPECT_NE(error.find("TGA"), std::string::npos);
         }

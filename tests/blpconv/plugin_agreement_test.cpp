@@ -16,7 +16,7 @@ TEST(BlpconvPlugin, EncodeWritesThePluginsBytesForEveryDialogChoice) {
     ScratchDir dir;
     const std::pair<uint32_t, uint32_t> sizes[] = {{32, 16}, {1, 1}, {4, 64}};
     for (const auto& [width, height] : sizes) {
-        const blp::Image image = TestPattern(width, height);
+        const blp::LevelImage image = TestPattern(width, height);
         std::vector<uint8_t> png;
         std::string error;
         ASSERT_TRUE(blpconv::EncodePng(image, png, error)) << error;
@@ -56,7 +56,7 @@ void ExpectReaderAgrees(const std::string& name, const std::vector<uint8_t>& byt
         return;
     }
     ASSERT_EQ(result, 0) << report.reader.reason;
-    blp::Image decoded;
+    blp::LevelImage decoded;
     std::string error;
     ASSERT_TRUE(blpconv::DecodeBlp(bytes.data(), bytes.size(), 0, decoded, error)) << error;
     EXPECT_EQ(host.receivedPlanes, decoded.planes);

@@ -43,8 +43,8 @@ uint32_t Mix(uint32_t x) {
 // Integer arithmetic only, so that every build makes the same pixels: ramps, a flat square
 // (libsquish's single-colour fit), hard diagonal edges and noise, and an alpha channel with
 // clear, opaque and soft parts.
-Image SyntheticLevel(int32_t width, int32_t height, uint32_t seed) {
-    Image level;
+LevelImage SyntheticLevel(int32_t width, int32_t height, uint32_t seed) {
+    LevelImage level;
     level.width = width;
     level.height = height;
     level.pixels.resize(size_t(width) * size_t(height) * 4);
@@ -119,7 +119,7 @@ TEST(DxtBands, SameBlocksForAnyWorkerCount) {
                    {"DXT3", DxtFormat::Dxt3, squish::kDxt3},
                    {"DXT5", DxtFormat::Dxt5, squish::kDxt5}};
     for (const auto& shape : shapes) {
-        const Image level = SyntheticLevel(shape.width, shape.height, 7);
+        const LevelImage level = SyntheticLevel(shape.width, shape.height, 7);
         for (const auto& format : formats) {
             float perceptual[3] = {0.2126f, 0.7152f, 0.0722f};
             Bytes whole(

@@ -90,15 +90,15 @@ TEST(EncodeImage, LaysOutHeaderTablesAndFile) {
 }
 
 TEST(EncodeImage, RefusesMalformedInput) {
-    Image empty = RandomLevel(4, 4, 1);
+    LevelImage empty = RandomLevel(4, 4, 1);
     empty.width = 0;
-    Image shortLevel = RandomLevel(4, 4, 1);
+    LevelImage shortLevel = RandomLevel(4, 4, 1);
     shortLevel.pixels.pop_back();
-    Image rgb = RandomLevel(4, 4, 1);
+    LevelImage rgb = RandomLevel(4, 4, 1);
     rgb.planes = 3; // with RGBA's byte count: only the planes say it is not RGBA
     const struct {
         const char* name;
-        Image level;
+        LevelImage level;
         SaveChoice choice;
         Status status;
     } cases[] = {
@@ -136,9 +136,9 @@ TEST(EncodeImage, PaletteBlockIsZeroUnlessIndexed) {
 // Level k of the file is the level encoder's payload for level k of the mip chain: the level
 // table, the slices and the chain halved level by level agree with the encoders on their own.
 TEST(EncodeImage, EveryLevelIsItsEncoderPayloadOfTheMipChain) {
-    const Image level0 = RandomLevel(16, 8, 12);
+    const LevelImage level0 = RandomLevel(16, 8, 12);
     const Palette palette = MakePalette(level0);
-    const std::vector<Image> chain = BuildMipChain(level0);
+    const std::vector<LevelImage> chain = BuildMipChain(level0);
     const struct {
         const char* name;
         SaveChoice choice;
@@ -157,7 +157,7 @@ TEST(EncodeImage, EveryLevelIsItsEncoderPayloadOfTheMipChain) {
 
         PaletteMapper mapper(palette);
         for (size_t k = 0; k < chain.size(); ++k) {
-            Image level = chain[k];
+            LevelImage level = chain[k];
             Bytes payload(image.header.mipSizes[k]);
             if (c.choice.encoding == 1) {
                 EncodePaletteLevel(level, mapper, c.choice.alphaDepth, payload.data());
@@ -185,8 +185,8 @@ TEST(EncodeImage, UncompressedWithoutEightBitAlphaStoresOpaquePixels) {
 }
 
 TEST(EncodeImage, DxtWithoutAlphaIgnoresTheAlphaPlane) {
-    Image transparent = RandomLevel(8, 8, 6);
-    Image opaque = transparent;
+    LevelImage transparent = RandomLevel(8, 8, 6);
+    LevelImage opaque = transparent;
     for (size_t i = 3; i < transparent.pixels.size(); i += 4) {
         transparent.pixels[i] = 0;
         opaque.pixels[i] = 255;
@@ -198,9 +198,9 @@ TEST(EncodeImage, DxtWithoutAlphaIgnoresTheAlphaPlane) {
 // The reader's level-0 decode gives back what the writer stored: the exact pixels for BGRA
 // with 8-bit alpha, and for an image of few colours, its colours with alpha quantised to 4 bits.
 TEST(EncodeImage, ReaderDecodesLevelZeroBack) {
-    const Image raw = RandomLevel(8, 4, 13);
+    const LevelImage raw = RandomLevel(8, 4, 13);
 
-    Image fewColours = RandomLevel(8, 4, 14);
+    LevelImage fewColours = RandomLevel(8, 4, 14);
     for (size_t i = 0; i < fewColours.pixels.size(); i += 4) {
         fewColours.pixels[i + 0] = uint8_t((i / 4 % 3) * 100 + 1);
         fewColours.pixels[i + 1] = uint8_t((i / 4 % 5) * 50 + 1);
@@ -208,7 +208,7 @@ TEST(EncodeImage, ReaderDecodesLevelZeroBack) {
     }
     const struct {
         const char* name;
-        const Image* level;
+        const LevelImage* level;
         SaveChoice choice;
     } cases[] = {{"BGRA 8-bit alpha", &raw, ChooseEncoding(3, 3)},
                  {"indexed 4-bit alpha", &fewColours, ChooseEncoding(0, 2)}};

@@ -20,8 +20,8 @@ using Bytes = std::vector<uint8_t>;
 
 using blptest::RandomLevel;
 
-Image LevelWithAlpha(int32_t width, int32_t height, uint8_t alpha) {
-    Image level = RandomLevel(width, height, 5);
+LevelImage LevelWithAlpha(int32_t width, int32_t height, uint8_t alpha) {
+    LevelImage level = RandomLevel(width, height, 5);
     for (size_t i = 3; i < level.pixels.size(); i += 4)
         level.pixels[i] = alpha;
     return level;
@@ -47,23 +47,23 @@ template <class Encode> Bytes IntoSlice(size_t size, Encode encode) {
     return runs[0];
 }
 
-size_t Length(uint8_t encoding, int depth, uint8_t alphaType, const Image& level) {
+size_t Length(uint8_t encoding, int depth, uint8_t alphaType, const LevelImage& level) {
     return size_t(LevelLength(encoding, uint8_t(depth), alphaType, uint32_t(level.width),
                               uint32_t(level.height)));
 }
 
-Bytes PaletteLevel(const Image& level, const Palette& palette, int depth) {
+Bytes PaletteLevel(const LevelImage& level, const Palette& palette, int depth) {
     PaletteMapper mapper(palette);
     return IntoSlice(Length(1, depth, 8, level),
                      [&](uint8_t* out) { EncodePaletteLevel(level, mapper, depth, out); });
 }
 
-Bytes DxtLevel(Image& level, int depth, uint8_t alphaType) {
+Bytes DxtLevel(LevelImage& level, int depth, uint8_t alphaType) {
     return IntoSlice(Length(2, depth, alphaType, level),
                      [&](uint8_t* out) { EncodeDxtLevel(level, depth, alphaType, out); });
 }
 
-Bytes BgraLevel(const Image& level, int depth) {
+Bytes BgraLevel(const LevelImage& level, int depth) {
     return IntoSlice(Length(3, depth, 8, level),
                      [&](uint8_t* out) { EncodeBgraLevel(level, depth, out); });
 }
@@ -122,7 +122,7 @@ TEST(EncodePaletteLevel, IndicesThenPackedAlpha) {
     } cases[] = {{1, 1, 0, 1}, {1, 1, 1, 1}, {1, 1, 4, 1}, {1, 1, 8, 2},
                  {4, 2, 1, 9}, {2, 2, 1, 4}, {2, 1, 4, 3}, {4, 4, 8, 32}};
     for (const auto& c : cases) {
-        const Image level = RandomLevel(c.width, c.height, 11);
+        const LevelImage level = RandomLevel(c.width, c.height, 11);
         const Palette palette = MakePalette(level);
         const Bytes payload = PaletteLevel(level, palette, c.depth);
         const std::string label = std::to_string(c.width) + "x" + std::to_string(c.height) +
@@ -157,7 +157,7 @@ TEST(EncodeDxtLevel, PayloadSizesOfTinyLevels) {
                  {2, 2, 8, 7, 16}, {4, 1, 0, 0, 8},  {4, 1, 8, 7, 16}, {1, 1, 0, 0, 8},
                  {8, 4, 0, 0, 16}, {8, 4, 4, 1, 32}, {1, 8, 8, 7, 32}};
     for (const auto& c : cases) {
-        Image level = RandomLevel(c.width, c.height, 3);
+        LevelImage level = RandomLevel(c.width, c.height, 3);
         EXPECT_EQ(DxtLevel(level, c.depth, c.alphaType).size(), c.expectedSize)
             << c.width << "x" << c.height << " depth " << c.depth << " type " << int(c.alphaType);
     }
@@ -171,10 +171,10 @@ TEST(EncodeDxtLevel, KeepsBinaryAlphaAndLeavesTheLevelAlone) {
         uint8_t alphaType;
     } cases[] = {{1, 0}, {4, 1}, {8, 1}, {8, 7}, {8, 8}};
     for (const auto& c : cases) {
-        Image level = RandomLevel(8, 8, 21);
+        LevelImage level = RandomLevel(8, 8, 21);
         for (size_t i = 0; i < 64; ++i)
             level.pixels[i * 4 + 3] = (i % 8) < 4 ? 0 : 255;
-        const Image original = level;
+        const LevelImage original = level;
         const Bytes blocks = DxtLevel(level, c.depth, c.alphaType);
         EXPECT_EQ(level.pixels, original.pixels) << "only depth 0 touches the level";
 
@@ -189,7 +189,7 @@ TEST(EncodeDxtLevel, KeepsBinaryAlphaAndLeavesTheLevelAlone) {
 }
 
 TEST(EncodeDxtLevel, DepthZeroCompressesAsOpaque) {
-    Image transparent = LevelWithAlpha(4, 4, 0);
+    LevelImage transparent = LevelWithAlpha(4, 4, 0);
     const Bytes asOpaque = DxtLevel(transparent, 0, 0);
     for (size_t i = 3; i < transparent.pixels.size(); i += 4) {
         EXPECT_EQ(transparent.pixels[i], 255) << "alpha byte " << i / 4;
@@ -200,7 +200,7 @@ TEST(EncodeDxtLevel, DepthZeroCompressesAsOpaque) {
     for (size_t i = 3; i < decoded.size(); i += 4)
         EXPECT_EQ(decoded[i], 255);
 
-    Image opaque = LevelWithAlpha(4, 4, 255);
+    LevelImage opaque = LevelWithAlpha(4, 4, 255);
     EXPECT_EQ(asOpaque, DxtLevel(opaque, 1, 0));
 }
 
@@ -214,8 +214,8 @@ TEST(EncodeDxtLevel, CompressesWithTheFormatFlagAndPerceptualWeights) {
     } cases[] = {{0, 0}, {1, 0}, {4, 1}, {4, 7}, {8, 1}, {8, 7}, {8, 8}};
     bool differsFromUniform = false;
     for (const auto& c : cases) {
-        Image level = RandomLevel(16, 8, uint32_t(c.depth * 10 + c.alphaType));
-        Image input = level;
+        LevelImage level = RandomLevel(16, 8, uint32_t(c.depth * 10 + c.alphaType));
+        LevelImage input = level;
         if (c.depth == 0) {
             for (size_t i = 3; i < input.pixels.size(); i += 4)
                 input.pixels[i] = 255;
@@ -236,7 +236,7 @@ TEST(EncodeDxtLevel, CompressesWithTheFormatFlagAndPerceptualWeights) {
 }
 
 TEST(EncodeBgraLevel, SwapsToBgrAndStoresAlphaOnlyAtDepth8) {
-    const Image level = RandomLevel(3, 2, 8);
+    const LevelImage level = RandomLevel(3, 2, 8);
     for (const int depth : {0, 1, 4, 8}) {
         const Bytes payload = BgraLevel(level, depth);
         ASSERT_EQ(payload.size(), 24u);

@@ -9,8 +9,8 @@
 namespace blp {
 namespace {
 
-Image MakeLevel(int32_t width, int32_t height, std::vector<uint8_t> pixels) {
-    Image level;
+LevelImage MakeLevel(int32_t width, int32_t height, std::vector<uint8_t> pixels) {
+    LevelImage level;
     level.width = width;
     level.height = height;
     level.pixels = std::move(pixels);
@@ -18,7 +18,7 @@ Image MakeLevel(int32_t width, int32_t height, std::vector<uint8_t> pixels) {
 }
 
 // Every pixel's four bytes derived from its position, distinct across the level.
-Image PatternLevel(int32_t width, int32_t height) {
+LevelImage PatternLevel(int32_t width, int32_t height) {
     std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = uint8_t(i * 37 + i / 4);
@@ -40,7 +40,7 @@ TEST(HalveLevel, TruncatesEveryChannel) {
             std::vector<uint8_t> pixels(16, 99);
             for (int p = 0; p < 4; ++p)
                 pixels[size_t(p) * 4 + channel] = c.bytes[p];
-            const Image half = HalveLevel(MakeLevel(2, 2, pixels));
+            const LevelImage half = HalveLevel(MakeLevel(2, 2, pixels));
             ASSERT_EQ(half.width, 1);
             ASSERT_EQ(half.height, 1);
             for (int other = 0; other < 4; ++other) {
@@ -57,7 +57,8 @@ TEST(HalveLevel, SideOfOneAveragesNeighbouringPairs) {
                                          10,  20, 30, 40,  11,  21, 31, 41};
     const std::vector<uint8_t> expected = {254, 1, 1, 150, 10, 20, 30, 40};
     for (const bool horizontal : {true, false}) {
-        const Image half = HalveLevel(MakeLevel(horizontal ? 4 : 1, horizontal ? 1 : 4, pixels));
+        const LevelImage half =
+            HalveLevel(MakeLevel(horizontal ? 4 : 1, horizontal ? 1 : 4, pixels));
         EXPECT_EQ(half.width, horizontal ? 2 : 1);
         EXPECT_EQ(half.height, horizontal ? 1 : 2);
         EXPECT_EQ(half.pixels, expected);
@@ -69,7 +70,7 @@ TEST(HalveLevel, TakesEachOutputPixelFromItsOwnBlock) {
     std::vector<uint8_t> pixels(4 * 2 * 4, 0);
     for (int i = 0; i < 8; ++i)
         pixels[size_t(i) * 4] = uint8_t(4 * i);
-    const Image half = HalveLevel(MakeLevel(4, 2, pixels));
+    const LevelImage half = HalveLevel(MakeLevel(4, 2, pixels));
     ASSERT_EQ(half.pixels.size(), 8u);
     EXPECT_EQ(half.pixels[0], (0 + 4 + 16 + 20) / 4);
     EXPECT_EQ(half.pixels[4], (8 + 12 + 24 + 28) / 4);
@@ -96,9 +97,9 @@ TEST(BuildMipChain, LevelListsRunDownToOneByOne) {
         {4, 1, {{4, 1}, {2, 1}, {1, 1}}},
     };
     for (const auto& c : cases) {
-        const std::vector<Image> levels = BuildMipChain(PatternLevel(c.width, c.height));
+        const std::vector<LevelImage> levels = BuildMipChain(PatternLevel(c.width, c.height));
         Sizes sizes;
-        for (const Image& level : levels) {
+        for (const LevelImage& level : levels) {
             sizes.emplace_back(level.width, level.height);
             EXPECT_EQ(level.pixels.size(), size_t(level.width) * size_t(level.height) * 4);
         }
@@ -108,8 +109,8 @@ TEST(BuildMipChain, LevelListsRunDownToOneByOne) {
 }
 
 TEST(BuildMipChain, KeepsLevelZeroAndHalvesEachLevelFromThePrevious) {
-    const Image level0 = PatternLevel(8, 2);
-    const std::vector<Image> levels = BuildMipChain(level0);
+    const LevelImage level0 = PatternLevel(8, 2);
+    const std::vector<LevelImage> levels = BuildMipChain(level0);
     ASSERT_EQ(levels.size(), 4u);
     EXPECT_EQ(levels[0].pixels, level0.pixels);
     for (size_t k = 1; k < levels.size(); ++k) {
@@ -125,7 +126,7 @@ TEST(BuildMipChain, KeepsTheSixteenLargestLevelsOfHugeImages) {
     } cases[] = {{65536, 1, 17}, {1, 131072, 18}, {32768, 1, 16}};
     for (const auto& c : cases) {
         EXPECT_EQ(MipLevelCount(c.width, c.height), std::min<size_t>(c.fullCount, 16));
-        const std::vector<Image> levels = BuildMipChain(PatternLevel(c.width, c.height));
+        const std::vector<LevelImage> levels = BuildMipChain(PatternLevel(c.width, c.height));
         ASSERT_EQ(levels.size(), 16u);
         for (size_t k = 0; k < levels.size(); ++k) {
             EXPECT_EQ(levels[k].width, std::max(1, c.width >> k));

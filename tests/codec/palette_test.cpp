@@ -21,15 +21,15 @@ PaletteEntry Entry(int red, int green, int blue) {
     return PaletteEntry{uint8_t(blue), uint8_t(green), uint8_t(red), 255};
 }
 
-Image LevelOf(int32_t width, int32_t height) {
-    Image level;
+LevelImage LevelOf(int32_t width, int32_t height) {
+    LevelImage level;
     level.width = width;
     level.height = height;
     level.pixels.assign(size_t(width) * size_t(height) * 4, 0);
     return level;
 }
 
-void SetPixel(Image& level, size_t i, int red, int green, int blue, int alpha = 255) {
+void SetPixel(LevelImage& level, size_t i, int red, int green, int blue, int alpha = 255) {
     level.pixels[i * 4 + 0] = uint8_t(red);
     level.pixels[i * 4 + 1] = uint8_t(green);
     level.pixels[i * 4 + 2] = uint8_t(blue);
@@ -37,9 +37,9 @@ void SetPixel(Image& level, size_t i, int red, int green, int blue, int alpha = 
 }
 
 // Smooth gradients and waves with a little noise, the way photographs spread their colours.
-Image PhotoLikeImage(int32_t width, int32_t height, uint32_t seed) {
+LevelImage PhotoLikeImage(int32_t width, int32_t height, uint32_t seed) {
     std::mt19937 rng(seed);
-    Image level = LevelOf(width, height);
+    LevelImage level = LevelOf(width, height);
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
             const double u = double(x) / width;
@@ -60,7 +60,7 @@ Image PhotoLikeImage(int32_t width, int32_t height, uint32_t seed) {
 
 // A lattice through the whole colour cube, plus each palette colour and its 26 neighbours,
 // where ties between entries are likeliest.
-Image CubeAndNeighbours(const Palette& palette) {
+LevelImage CubeAndNeighbours(const Palette& palette) {
     std::vector<int> colors;
     for (int r = 0; r < 256; r += 7)
         for (int g = 0; g < 256; g += 7)
@@ -73,7 +73,7 @@ Image CubeAndNeighbours(const Palette& palette) {
                     colors.push_back(std::clamp(e.red + dr, 0, 255) << 16 |
                                      std::clamp(e.green + dg, 0, 255) << 8 |
                                      std::clamp(e.blue + db, 0, 255));
-    Image level = LevelOf(int32_t(colors.size()), 1);
+    LevelImage level = LevelOf(int32_t(colors.size()), 1);
     for (size_t i = 0; i < colors.size(); ++i)
         SetPixel(level, i, colors[i] >> 16, (colors[i] >> 8) & 255, colors[i] & 255);
     return level;
@@ -127,7 +127,7 @@ std::vector<std::pair<std::string, Palette>> AdversarialPalettes() {
 }
 
 // A fresh mapper's indices for one level.
-std::vector<uint8_t> MapToPalette(const Image& level, const Palette& palette) {
+std::vector<uint8_t> MapToPalette(const LevelImage& level, const Palette& palette) {
     PaletteMapper mapper(palette);
     std::vector<uint8_t> indices(size_t(level.width) * size_t(level.height));
     mapper.Map(level, indices.data());
@@ -137,16 +137,16 @@ std::vector<uint8_t> MapToPalette(const Image& level, const Palette& palette) {
 // One mapper per palette serves every image in turn, as it serves every level of a save: the
 // answers it kept from one image must hold for the next.
 TEST(MapToPalette, FastPathEqualsExhaustiveSearch) {
-    const Image photo = PhotoLikeImage(256, 256, 1);
-    const Image noise = blptest::RandomLevel(256, 256, 2);
+    const LevelImage photo = PhotoLikeImage(256, 256, 1);
+    const LevelImage noise = blptest::RandomLevel(256, 256, 2);
     std::vector<std::pair<std::string, Palette>> palettes = AdversarialPalettes();
     palettes.emplace_back("median cut of the photograph", MakePalette(photo));
     palettes.emplace_back("median cut of the noise", MakePalette(noise));
 
     for (const auto& [name, palette] : palettes) {
         PaletteMapper mapper(palette);
-        const Image cube = CubeAndNeighbours(palette);
-        const std::pair<const char*, const Image*> images[] = {
+        const LevelImage cube = CubeAndNeighbours(palette);
+        const std::pair<const char*, const LevelImage*> images[] = {
             {"photograph", &photo}, {"noise", &noise}, {"colour cube", &cube}};
         for (const auto& [what, image] : images) {
             std::vector<uint8_t> indices(size_t(image->width) * size_t(image->height));
@@ -174,7 +174,7 @@ TEST(MapToPalette, EquallyNearEntriesGoToTheLowerIndex) {
         palette.fill(Entry(255, 255, 255));
         palette[5] = c.entry5;
         palette[9] = c.entry9;
-        Image level = LevelOf(1, 1);
+        LevelImage level = LevelOf(1, 1);
         SetPixel(level, 0, c.pixel[0], c.pixel[1], c.pixel[2]);
         EXPECT_EQ(MapToPalette(level, palette), std::vector<uint8_t>{5}) << c.name;
         EXPECT_EQ(MapToPaletteExhaustive(level, palette), std::vector<uint8_t>{5}) << c.name;
@@ -185,14 +185,14 @@ TEST(MapToPalette, IgnoresAlpha) {
     Palette palette{};
     palette[0] = Entry(0, 0, 255);
     palette[1] = Entry(255, 0, 0);
-    Image level = LevelOf(2, 1);
+    LevelImage level = LevelOf(2, 1);
     SetPixel(level, 0, 250, 0, 0, 0);
     SetPixel(level, 1, 0, 0, 250, 255);
     EXPECT_EQ(MapToPalette(level, palette), (std::vector<uint8_t>{1, 0}));
 }
 
 TEST(MakePalette, StoresColoursAsOpaqueBgrThenZeroEntries) {
-    Image level = LevelOf(2, 2);
+    LevelImage level = LevelOf(2, 2);
     for (size_t i = 0; i < 4; ++i)
         SetPixel(level, i, 0x30, 0x20, 0x10, 7);
     const Palette palette = MakePalette(level);
@@ -208,7 +208,7 @@ TEST(MakePalette, StoresColoursAsOpaqueBgrThenZeroEntries) {
 
 TEST(MakePalette, BlackMapsToTheFirstUnusedEntry) {
     // Three non-black colours: 3 points give 3 entries, so entry 3 is the first zero entry.
-    Image level0 = LevelOf(3, 1);
+    LevelImage level0 = LevelOf(3, 1);
     SetPixel(level0, 0, 200, 10, 10);
     SetPixel(level0, 1, 10, 200, 10);
     SetPixel(level0, 2, 10, 10, 200);
@@ -216,7 +216,7 @@ TEST(MakePalette, BlackMapsToTheFirstUnusedEntry) {
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(palette[i].alpha, 255) << "entry " << i;
 
-    Image level = LevelOf(4, 1);
+    LevelImage level = LevelOf(4, 1);
     SetPixel(level, 0, 0, 0, 0);
     SetPixel(level, 1, 200, 10, 10);
     SetPixel(level, 2, 1, 2, 0);
@@ -238,14 +238,14 @@ TEST(MakePalette, ManyColoursUseEveryEntry) {
 // The borrowed buffer holds the points in MakePalette's order, which the median cut depends on
 // among equal channel values; sides of 1 and odd pixel counts split the colour run unevenly.
 TEST(MakePaletteDroppingAlpha, SamePaletteAndColoursWithOpaqueAlpha) {
-    auto fewLevels = [](Image level) {
+    auto fewLevels = [](LevelImage level) {
         for (uint8_t& byte : level.pixels)
             byte &= 3; // many equal values on every channel
         return level;
     };
     const struct {
         const char* name;
-        Image level;
+        LevelImage level;
     } cases[] = {{"1 x 1", blptest::RandomLevel(1, 1, 5)},
                  {"1 x 2", blptest::RandomLevel(1, 2, 6)},
                  {"3 x 5", blptest::RandomLevel(3, 5, 7)},
@@ -253,7 +253,7 @@ TEST(MakePaletteDroppingAlpha, SamePaletteAndColoursWithOpaqueAlpha) {
                  {"64 x 32, few values", fewLevels(blptest::RandomLevel(64, 32, 9))},
                  {"photo-like 64 x 64", PhotoLikeImage(64, 64, 3)}};
     for (const auto& c : cases) {
-        Image level = c.level;
+        LevelImage level = c.level;
         const Palette palette = MakePaletteDroppingAlpha(level);
         const Palette expected = MakePalette(c.level);
         for (size_t i = 0; i < palette.size(); ++i) {
@@ -262,7 +262,7 @@ TEST(MakePaletteDroppingAlpha, SamePaletteAndColoursWithOpaqueAlpha) {
             EXPECT_EQ(palette[i].red, expected[i].red) << c.name << " entry " << i;
             EXPECT_EQ(palette[i].alpha, expected[i].alpha) << c.name << " entry " << i;
         }
-        Image opaque = c.level;
+        LevelImage opaque = c.level;
         for (size_t i = 3; i < opaque.pixels.size(); i += 4)
             opaque.pixels[i] = 255;
         EXPECT_EQ(level.pixels, opaque.pixels) << c.name;

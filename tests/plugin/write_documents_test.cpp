@@ -111,8 +111,8 @@ TEST(WriteDocuments, EveryKindEncodesTheExpandedPixels) {
     const std::pair<int32_t, int32_t> choices[] = {{0, 3}, {1, 1}, {2, 0}, {3, 0}};
     for (const SavedDocument& d : kSavedDocuments) {
         const std::vector<uint8_t> pixels = DocumentPixels(d.planes);
-        const blp::Image level0{uint32_t(kWidth), uint32_t(kHeight), 4,
-                                ExpectedRgba(pixels, d.mode, d.planes)};
+        const blp::LevelImage level0{uint32_t(kWidth), uint32_t(kHeight), 4,
+                                     ExpectedRgba(pixels, d.mode, d.planes)};
         for (const auto& [kind, alpha] : choices) {
             SCOPED_TRACE(d.name + ", kind " + std::to_string(kind) + " alpha " +
                          std::to_string(alpha));

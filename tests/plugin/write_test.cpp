@@ -182,7 +182,7 @@ TEST(Write, LevelsLieBackToBackAfterThePaletteBlockAndEndTheFile) {
             }
 
             // The converter encodes through the same function; both must write the same bytes.
-            blp::Image level0{uint32_t(width), uint32_t(height), 4, image};
+            blp::LevelImage level0{uint32_t(width), uint32_t(height), 4, image};
             const std::vector<uint8_t> converted =
                 blp::EncodeImage(level0, blp::ChooseEncoding(c.kind, c.alpha)).bytes;
             EXPECT_TRUE(file == converted) << what << ": differs from the converter's bytes";

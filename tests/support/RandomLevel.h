@@ -1,14 +1,14 @@
 #pragma once
 // A level of random RGBA bytes, the same for the same seed.
-#include "BLP/Image.h"
+#include "BLP/LevelImage.h"
 
 #include <random>
 
 namespace blptest {
 
-inline blp::Image RandomLevel(int32_t width, int32_t height, uint32_t seed) {
+inline blp::LevelImage RandomLevel(int32_t width, int32_t height, uint32_t seed) {
     std::mt19937 rng(seed);
-    blp::Image level;
+    blp::LevelImage level;
     level.width = width;
     level.height = height;
     level.pixels.resize(size_t(width) * size_t(height) * 4);

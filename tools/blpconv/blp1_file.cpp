@@ -71,7 +71,7 @@ blp::LevelLocation Locate(const uint8_t* data, size_t size) {
 // shared JPEG header.
 blp::Blp1Outcome DecodeLevelBytes(const uint8_t* data, size_t size, const Blp1Header& header,
                                   uint32_t index, const uint8_t* level, size_t levelSize,
-                                  blp::Image& out) {
+                                  blp::LevelImage& out) {
     const uint32_t w = LevelSide(header.width, index), h = LevelSide(header.height, index);
     blp::Blp1Outcome outcome;
     if (IsJpeg(header)) {
@@ -91,7 +91,7 @@ blp::Blp1Outcome DecodeLevelBytes(const uint8_t* data, size_t size, const Blp1He
 }
 
 // The plug-in's verdict; level 0 is decoded into `level0` to learn whether libjpeg takes it.
-ReaderVerdict JudgeAndDecode(const uint8_t* data, size_t size, blp::Image& level0) {
+ReaderVerdict JudgeAndDecode(const uint8_t* data, size_t size, blp::LevelImage& level0) {
     const blp::LevelLocation level = Locate(data, size);
     if (level.status != blp::Status::Ok) return Refusal(level.status, FactsOf(data, size, level));
     const Blp1Header header = HeaderOf(data, size);
@@ -146,7 +146,7 @@ bool MipEntryInFile(uint32_t level, uint32_t offset, uint32_t levelSize, uint64_
 }
 
 void InspectBlp1(const uint8_t* data, size_t size, BlpReport& report) {
-    blp::Image level0;
+    blp::LevelImage level0;
     report.reader = JudgeAndDecode(data, size, level0);
     report.hasHeader = size >= kBlp1HeaderSize;
     if (!report.hasHeader) {
@@ -169,7 +169,8 @@ void InspectBlp1(const uint8_t* data, size_t size, BlpReport& report) {
                 report);
 }
 
-bool DecodeBlp1(const uint8_t* data, size_t size, int level, blp::Image& out, std::string& error) {
+bool DecodeBlp1(const uint8_t* data, size_t size, int level, blp::LevelImage& out,
+                std::string& error) {
     if (level == 0) {
         const ReaderVerdict verdict = JudgeAndDecode(data, size, out);
         if (!verdict.decodes) error = RefusalText(verdict);

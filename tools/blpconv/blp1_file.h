@@ -46,6 +46,7 @@ bool MipEntryInFile(uint32_t level, uint32_t offset, uint32_t levelSize, uint64_
 void InspectBlp1(const uint8_t* data, size_t size, BlpReport& report);
 
 // As DecodeBlp, for a file that starts with "BLP1".
-bool DecodeBlp1(const uint8_t* data, size_t size, int level, blp::Image& out, std::string& error);
+bool DecodeBlp1(const uint8_t* data, size_t size, int level, blp::LevelImage& out,
+                std::string& error);
 
 } // namespace blpconv

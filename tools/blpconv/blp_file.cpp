@@ -162,7 +162,7 @@ void CheckLayout(const LayoutRules& rules, uint64_t fileSize, BlpReport& report)
 namespace {
 
 bool DecodeInto(const BLPHeader& header, const uint8_t* data, uint32_t index, uint32_t offset,
-                uint32_t levelSize, blp::Image& out, std::string& error) {
+                uint32_t levelSize, blp::LevelImage& out, std::string& error) {
     // Every file that gets this far holds the palette block.
     const blp::Palette palette = blp::ParsePalette(data + kHeaderSize);
     const uint32_t w = LevelSide(header.width, index);
@@ -226,7 +226,8 @@ BlpReport InspectBlp(const uint8_t* data, size_t size) {
     return report;
 }
 
-bool DecodeBlp(const uint8_t* data, size_t size, int level, blp::Image& out, std::string& error) {
+bool DecodeBlp(const uint8_t* data, size_t size, int level, blp::LevelImage& out,
+               std::string& error) {
     if (size >= 4 && blp::IsBlp1Magic(data)) return DecodeBlp1(data, size, level, out, error);
     BLPHeader header{};
     const ReaderVerdict reader = ParseAndJudge(data, size, header);

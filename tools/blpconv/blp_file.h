@@ -5,7 +5,7 @@
 
 #include "BLP/Blp1Header.h"
 #include "BLP/Header.h"
-#include "BLP/Image.h"
+#include "BLP/LevelImage.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +47,7 @@ std::string MagicText(const blp::BLPHeader& header);
 
 // Level 0 decodes exactly as the reader does (same offset rule and refusals); level K of 1 to
 // 15 from its own table entries. True values: nothing is changed from 0 to 1.
-bool DecodeBlp(const uint8_t* data, size_t size, int level, blp::Image& out, std::string& error);
+bool DecodeBlp(const uint8_t* data, size_t size, int level, blp::LevelImage& out,
+               std::string& error);
 
 } // namespace blpconv

@@ -112,7 +112,7 @@ int RunMany(const CliOptions& options) {
 int RunCompare(const CliOptions& options) {
     int status = 0;
     for (const std::string& file : options.files) {
-        blp::Image image;
+        blp::LevelImage image;
         std::string error;
         if (!LoadSourceImage(fs::u8path(file), image, error)) {
             PrintError(error);
@@ -131,7 +131,7 @@ int RunCompare(const CliOptions& options) {
 }
 
 int RunDiff(const CliOptions& options) {
-    blp::Image images[2];
+    blp::LevelImage images[2];
     for (int i = 0; i < 2; ++i) {
         std::string error;
         if (!LoadImage(fs::u8path(options.files[size_t(i)]), images[i], error)) {

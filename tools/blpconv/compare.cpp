@@ -54,7 +54,7 @@ const char* AlphaClassName(AlphaClass alphaClass) {
     return "smooth";
 }
 
-AlphaClass ClassifyAlpha(const blp::Image& rgba) {
+AlphaClass ClassifyAlpha(const blp::LevelImage& rgba) {
     bool seen[256] = {};
     for (size_t i = 3; i < rgba.pixels.size(); i += 4)
         seen[rgba.pixels[i]] = true;
@@ -86,7 +86,7 @@ AlphaClass AlphaCarried(const blp::SaveChoice& choice) {
     }
 }
 
-Quality MeasureQuality(const blp::Image& reference, const blp::Image& test) {
+Quality MeasureQuality(const blp::LevelImage& reference, const blp::LevelImage& test) {
     const size_t n = size_t(reference.width) * reference.height;
     double colorError = 0;
     double alphaError = 0;
@@ -134,7 +134,7 @@ std::vector<ChoiceResult> DistinctChoices() {
     return choices;
 }
 
-Comparison CompareChoices(const blp::Image& rgba) {
+Comparison CompareChoices(const blp::LevelImage& rgba) {
     Comparison comparison;
     comparison.source = ClassifyAlpha(rgba);
     comparison.choices = DistinctChoices();
@@ -150,7 +150,7 @@ Comparison CompareChoices(const blp::Image& rgba) {
         const std::vector<uint8_t>& file = encoded.bytes;
         result.encodeMilliseconds = std::chrono::duration<double, std::milli>(stop - start).count();
         result.fileSize = file.size();
-        blp::Image decoded;
+        blp::LevelImage decoded;
         std::string error;
         if (!DecodeBlp(file.data(), file.size(), 0, decoded, error)) {
             comparison.error = "the " + result.name + " file does not decode: " + error;

@@ -1,7 +1,7 @@
 #pragma once
 // `blpconv compare`: every distinct save choice side by side, and the one to pick.
 #include "BLP/Encode.h"
-#include "BLP/Image.h"
+#include "BLP/LevelImage.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@ enum class AlphaClass { None, OneBit, FewLevels, Smooth };
 const char* AlphaClassName(AlphaClass alphaClass);
 
 // none: every alpha 255; 1-bit: only 0 and 255; few levels: at most 16 values; else smooth.
-AlphaClass ClassifyAlpha(const blp::Image& rgba);
+AlphaClass ClassifyAlpha(const blp::LevelImage& rgba);
 
 // The alpha a save choice can hold, by the blocks or plane it writes.
 AlphaClass AlphaCarried(const blp::SaveChoice& choice);
@@ -26,7 +26,7 @@ struct Quality {
 };
 
 // Two images of the same size, 3 or 4 planes each.
-Quality MeasureQuality(const blp::Image& reference, const blp::Image& test);
+Quality MeasureQuality(const blp::LevelImage& reference, const blp::LevelImage& test);
 
 struct ChoiceResult {
     std::string name; // "indexed/8", "dxt5", ...
@@ -53,7 +53,7 @@ struct Comparison {
 std::vector<ChoiceResult> DistinctChoices();
 
 // Encodes, decodes level 0 back and measures every choice.
-Comparison CompareChoices(const blp::Image& rgba);
+Comparison CompareChoices(const blp::LevelImage& rgba);
 
 std::string CompareText(const std::string& file, const Comparison& comparison);
 std::string CompareJson(const std::string& file, const Comparison& comparison);

@@ -10,7 +10,7 @@ namespace blpconv {
 
 namespace fs = std::filesystem;
 
-bool LoadSourceImage(const fs::path& in, blp::Image& out, std::string& error) {
+bool LoadSourceImage(const fs::path& in, blp::LevelImage& out, std::string& error) {
     const FileKind kind = KindOfPath(in);
     if (kind != FileKind::Png && kind != FileKind::Tga) {
         error = in.u8string() + ": unknown image type (use .png or .tga)";
@@ -30,7 +30,7 @@ bool LoadSourceImage(const fs::path& in, blp::Image& out, std::string& error) {
 
 bool EncodeFile(const fs::path& in, const fs::path& out, const blp::SaveChoice& choice,
                 std::string& error) {
-    blp::Image image;
+    blp::LevelImage image;
     if (!LoadSourceImage(in, image, error)) return false;
     const blp::EncodedImage encoded = blp::EncodeImage(std::move(image), choice);
     if (encoded.status != blp::Status::Ok) {
@@ -46,7 +46,7 @@ bool EncodeFile(const fs::path& in, const fs::path& out, const blp::SaveChoice& 
 
 bool DecodeFile(const fs::path& in, const fs::path& out, int level, std::string& error) {
     std::vector<uint8_t> bytes;
-    blp::Image image;
+    blp::LevelImage image;
     if (!ReadWholeFile(in, bytes, error) ||
         !DecodeBlp(bytes.data(), bytes.size(), level, image, error)) {
         error = in.u8string() + ": " + error;

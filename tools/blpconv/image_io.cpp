@@ -21,7 +21,7 @@ FileKind KindOfPath(const std::filesystem::path& path) {
     return FileKind::Unknown;
 }
 
-bool LoadImage(const std::filesystem::path& path, blp::Image& out, std::string& error) {
+bool LoadImage(const std::filesystem::path& path, blp::LevelImage& out, std::string& error) {
     const FileKind kind = KindOfPath(path);
     if (kind == FileKind::Unknown) {
         error = "unknown image type (use .png, .tga or .blp)";
@@ -41,7 +41,8 @@ bool LoadImage(const std::filesystem::path& path, blp::Image& out, std::string& 
     }
 }
 
-bool SaveImage(const std::filesystem::path& path, const blp::Image& image, std::string& error) {
+bool SaveImage(const std::filesystem::path& path, const blp::LevelImage& image,
+               std::string& error) {
     const FileKind kind = KindOfPath(path);
     if (kind != FileKind::Png && kind != FileKind::Tga) {
         error = "unknown image type (use .png or .tga)";

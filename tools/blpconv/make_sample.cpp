@@ -15,8 +15,8 @@ uint8_t Channel(double value) {
     return uint8_t(std::clamp(value, 0.0, 255.0) + 0.5);
 }
 
-blp::Image DrawSample() {
-    blp::Image image;
+blp::LevelImage DrawSample() {
+    blp::LevelImage image;
     image.width = kSide;
     image.height = kSide;
     image.planes = 4;

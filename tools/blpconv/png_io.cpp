@@ -51,7 +51,8 @@ void FlushNothing(png_structp) {}
 
 // Everything between setjmp and a possible longjmp touches only objects the caller owns, so
 // no destructor is skipped when libpng bails out.
-bool ReadRgba(png_structp png, png_infop info, void* source, png_rw_ptr read, blp::Image& out) {
+bool ReadRgba(png_structp png, png_infop info, void* source, png_rw_ptr read,
+              blp::LevelImage& out) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, source, read);
     png_read_info(png, info);
@@ -83,7 +84,7 @@ bool ReadRgba(png_structp png, png_infop info, void* source, png_rw_ptr read, bl
     return true;
 }
 
-bool WriteImage(png_structp png, png_infop info, const blp::Image& image,
+bool WriteImage(png_structp png, png_infop info, const blp::LevelImage& image,
                 std::vector<uint8_t>& out) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, &out, WriteToMemory, FlushNothing);
@@ -99,7 +100,7 @@ bool WriteImage(png_structp png, png_infop info, const blp::Image& image,
 }
 
 // `source` is handed to `read`, which libpng calls for the file's bytes from the first on.
-bool DecodeWith(void* source, png_rw_ptr read, blp::Image& out, std::string& error) {
+bool DecodeWith(void* source, png_rw_ptr read, blp::LevelImage& out, std::string& error) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -120,7 +121,7 @@ bool DecodeWith(void* source, png_rw_ptr read, blp::Image& out, std::string& err
 
 } // namespace
 
-bool DecodePng(const uint8_t* data, size_t size, blp::Image& out, std::string& error) {
+bool DecodePng(const uint8_t* data, size_t size, blp::LevelImage& out, std::string& error) {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
         error = "not a PNG file";
         return false;
@@ -129,7 +130,7 @@ bool DecodePng(const uint8_t* data, size_t size, blp::Image& out, std::string& e
     return DecodeWith(&reader, ReadFromMemory, out, error);
 }
 
-bool DecodePngStream(std::istream& in, blp::Image& out, std::string& error) {
+bool DecodePngStream(std::istream& in, blp::LevelImage& out, std::string& error) {
     png_byte signature[8];
     if (!in.read(reinterpret_cast<char*>(signature), sizeof signature) ||
         png_sig_cmp(signature, 0, sizeof signature) != 0) {
@@ -141,7 +142,7 @@ bool DecodePngStream(std::istream& in, blp::Image& out, std::string& error) {
     return DecodeWith(&in, ReadFromStream, out, error);
 }
 
-bool EncodePng(const blp::Image& image, std::vector<uint8_t>& out, std::string& error) {
+bool EncodePng(const blp::LevelImage& image, std::vector<uint8_t>& out, std::string& error) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {

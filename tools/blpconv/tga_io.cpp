@@ -28,7 +28,7 @@ uint64_t UncompressedTgaSize(const uint8_t* header) {
 
 } // namespace
 
-bool DecodeTga(const uint8_t* data, size_t size, blp::Image& out, std::string& error) {
+bool DecodeTga(const uint8_t* data, size_t size, blp::LevelImage& out, std::string& error) {
     if (size < kTgaHeaderSize) {
         error = "bad TGA: the file ends inside the header";
         return false;
@@ -59,7 +59,7 @@ bool DecodeTga(const uint8_t* data, size_t size, blp::Image& out, std::string& e
     return true;
 }
 
-bool EncodeTga(const blp::Image& image, std::vector<uint8_t>& out, std::string& error) {
+bool EncodeTga(const blp::LevelImage& image, std::vector<uint8_t>& out, std::string& error) {
     if (image.width > 0xFFFF || image.height > 0xFFFF) {
         error = "cannot encode TGA: sides above 65535";
         return false;

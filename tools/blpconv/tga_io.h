@@ -1,6 +1,6 @@
 #pragma once
 // TGA files to and from memory: read through stb_image, written directly.
-#include "BLP/Image.h"
+#include "BLP/LevelImage.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,9 +10,9 @@
 namespace blpconv {
 
 // Any TGA stb_image reads, as 8-bit RGBA (alpha 255 where the file has none).
-bool DecodeTga(const uint8_t* data, size_t size, blp::Image& out, std::string& error);
+bool DecodeTga(const uint8_t* data, size_t size, blp::LevelImage& out, std::string& error);
 
 // Uncompressed: 32-bit with alpha for 4 planes, 24-bit for 3.
-bool EncodeTga(const blp::Image& image, std::vector<uint8_t>& out, std::string& error);
+bool EncodeTga(const blp::LevelImage& image, std::vector<uint8_t>& out, std::string& error);
 
 } // namespace blpconv

@@ -2,7 +2,7 @@
 // Internal to the codec, for its tests and benchmarks: DXT compression of one level in bands
 // of block rows with a chosen number of workers. Front ends call CompressDxtBlocks.
 #include "BLP/Header.h"
-#include "BLP/Image.h"
+#include "BLP/LevelImage.h"
 
 #include <cstdint>
 
@@ -18,6 +18,6 @@ unsigned DxtWorkersFor(uint32_t width, uint32_t height);
 // all joined before it returns. When a thread cannot be started, the others take its rows.
 // Levels of 2^31 bytes or more throw std::length_error: libsquish addresses them with int.
 // Writes the level's (width + 3) / 4 x (height + 3) / 4 blocks at `blocks`.
-void CompressDxtBands(const Image& level, DxtFormat format, unsigned workers, uint8_t* blocks);
+void CompressDxtBands(const LevelImage& level, DxtFormat format, unsigned workers, uint8_t* blocks);
 
 } // namespace blp::internal

@@ -5,6 +5,6 @@
 
 namespace blp::internal {
 
-EncodedImage EncodeAnySides(Image level0, const SaveChoice& choice);
+EncodedImage EncodeAnySides(LevelImage level0, const SaveChoice& choice);
 
 } // namespace blp::internal

@@ -1,12 +1,13 @@
 #pragma once
-// An 8-bit interleaved image as the codec and every front end pass it around.
+// One image, as the codec and every front end pass it around: a mip level being written (RGBA)
+// or a decoded level (RGB or RGBA).
 #include <cstdint>
 #include <vector>
 
 namespace blp {
 
-// Sides are uint32_t as in the file header; the encoders take planes 4 (RGBA).
-struct Image {
+// Sides are uint32_t, as in the file header; the encoders take planes 4 (RGBA).
+struct LevelImage {
     uint32_t width = 0;
     uint32_t height = 0;
     int planes = 4;              // 3: RGB, 4: RGBA
