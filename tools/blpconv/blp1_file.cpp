@@ -46,8 +46,8 @@ Blp1Header HeaderOf(const uint8_t* data, size_t size) {
     return size >= kBlp1HeaderSize ? blp::ParseBlp1Header(data) : Blp1Header{};
 }
 
-ReaderFacts FactsOf(const uint8_t* data, size_t size, const blp::LevelLocation& level) {
-    const Blp1Header header = HeaderOf(data, size);
+ReaderFacts FactsOf(const uint8_t* data, size_t size, const Blp1Header& header,
+                    const blp::LevelLocation& level) {
     ReaderFacts facts;
     facts.version = 1;
     facts.fileSize = size;
@@ -62,8 +62,7 @@ ReaderFacts FactsOf(const uint8_t* data, size_t size, const blp::LevelLocation& 
 }
 
 // The codec's verdict on the file as the plug-in reads it, short of decoding level 0.
-blp::LevelLocation Locate(const uint8_t* data, size_t size) {
-    const Blp1Header header = HeaderOf(data, size);
+blp::LevelLocation Locate(const uint8_t* data, size_t size, const Blp1Header& header) {
     return blp::LocateBlp1Level0(header, JpegHeaderLength(data, size, header), size);
 }
 
@@ -92,13 +91,14 @@ blp::Blp1Outcome DecodeLevelBytes(const uint8_t* data, size_t size, const Blp1He
 
 // The plug-in's verdict; level 0 is decoded into `level0` to learn whether libjpeg takes it.
 ReaderVerdict JudgeAndDecode(const uint8_t* data, size_t size, blp::LevelImage& level0) {
-    const blp::LevelLocation level = Locate(data, size);
-    if (level.status != blp::Status::Ok) return Refusal(level.status, FactsOf(data, size, level));
     const Blp1Header header = HeaderOf(data, size);
+    const blp::LevelLocation level = Locate(data, size, header);
+    if (level.status != blp::Status::Ok)
+        return Refusal(level.status, FactsOf(data, size, header, level));
     const blp::Blp1Outcome outcome =
         DecodeLevelBytes(data, size, header, 0, data + level.offset, level.length, level0);
     if (outcome.status != blp::Status::Ok) {
-        ReaderFacts facts = FactsOf(data, size, level);
+        ReaderFacts facts = FactsOf(data, size, header, level);
         facts.cause = outcome.cause;
         return Refusal(outcome.status, facts);
     }
@@ -181,7 +181,8 @@ bool DecodeBlp1(const uint8_t* data, size_t size, int level, blp::LevelImage& ou
         return false;
     }
     // Mips: the same header tests, then the level's own table entries.
-    const blp::LevelLocation level0 = Locate(data, size);
+    const Blp1Header header = HeaderOf(data, size);
+    const blp::LevelLocation level0 = Locate(data, size, header);
     switch (level0.status) {
     case blp::Status::ShortHeader:
     case blp::Status::UnknownCompression:
@@ -189,12 +190,11 @@ bool DecodeBlp1(const uint8_t* data, size_t size, int level, blp::LevelImage& ou
     case blp::Status::ShortPalette:
     case blp::Status::ShortJpegHeader:
     case blp::Status::JpegHeaderPastEnd:
-        error = RefusalText(Refusal(level0.status, FactsOf(data, size, level0)));
+        error = RefusalText(Refusal(level0.status, FactsOf(data, size, header, level0)));
         return false;
     default:
         break;
     }
-    const Blp1Header header = HeaderOf(data, size);
     const uint32_t offset = header.mipOffsets[size_t(level)];
     const uint32_t levelSize = header.mipSizes[size_t(level)];
     if (!MipEntryInFile(uint32_t(level), offset, levelSize, size, error)) return false;
