@@ -1,6 +1,6 @@
 #pragma once
-// BLP1 file layout: the 156-byte header, the content kinds and where level 0 lies.
-// BLP1 is only read; the plug-in and blpconv write BLP2.
+// BLP1 file layout: the 156-byte header, the content kinds, where level 0 lies and how long a
+// palette level is.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +19,12 @@ constexpr uint32_t kBlp1JpegHeaderAt = 160;
 constexpr uint32_t kBlp1Jpeg = 0;
 constexpr uint32_t kBlp1Palette = 1;
 
+// The most shared JPEG header bytes the engine takes: longer ones can crash it.
+constexpr uint32_t kBlp1MaxJpegHeader = 624;
+// `extra` as the engine's own files carry it.
+constexpr uint32_t kBlp1ExtraJpeg = 5;
+constexpr uint32_t kBlp1ExtraPalette = 4;
+
 struct Blp1Header {
     std::array<uint8_t, 4> magic{};
     uint32_t compression = 0; // kBlp1Jpeg or kBlp1Palette; other values have no decoder
@@ -31,7 +37,9 @@ struct Blp1Header {
     std::array<uint32_t, kBlp1MaxLevels> mipSizes{};
 };
 
+void PackBlp1Header(const Blp1Header& header, uint8_t out[kBlp1HeaderSize]);
 Blp1Header ParseBlp1Header(const uint8_t in[kBlp1HeaderSize]);
+void PackBlp1JpegHeaderLength(uint32_t length, uint8_t out[4]);
 // The length stored at kBlp1JpegHeaderLengthAt.
 uint32_t ParseBlp1JpegHeaderLength(const uint8_t in[4]);
 
@@ -49,5 +57,10 @@ uint64_t Blp1Level0Offset(const Blp1Header& header, uint32_t jpegHeaderLength);
 // since its alpha is the fourth JPEG component whatever depth the header names (files with
 // alphaBits 9 exist).
 int Blp1DecodedPlanes(const Blp1Header& header);
+
+// Bytes of a w x h palette level: the indices, then the alpha bits of every pixel for
+// alphaBits 1, 4 and 8, ceil(w x h x alphaBits / 8) bytes (BLP2's plane drops the bits of a last,
+// partly filled byte).
+uint64_t Blp1PaletteLevelLength(uint32_t alphaBits, uint32_t w, uint32_t h);
 
 } // namespace blp
