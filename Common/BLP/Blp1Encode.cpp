@@ -1,12 +1,12 @@
 // BLP1's writer: palette content with the BLP2 indexed save's palette, indices and alpha, or
 // JPEG content whose levels share one JPEG header. Reached through EncodeImage and
 // EncodeLevels, which check the request and level 0 first.
-#include "Blp1Header.h"
-#include "LevelEncoders.h"
-#include "MipChain.h"
-#include "Palette.h"
+#include "BLP/Blp1Header.h"
 #include "internal/Encode.h"
 #include "internal/JpegLevels.h"
+#include "internal/LevelEncoders.h"
+#include "internal/MipChain.h"
+#include "internal/Palette.h"
 
 #include <limits>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Versions.h"
+#include "BLP/Versions.h"
 
 // libjpeg's headers need size_t and FILE declared first.
 #include <cstddef>

@@ -2,7 +2,7 @@
 // back by info and decode, batch and compare runs; wildcards as blpconv.exe expands them; the
 // version text.
 #include "BLP/Encode.h"
-#include "BLP/MipChain.h"
+#include "BLP/internal/MipChain.h"
 #include "blp_file.h"
 #include "blpconv_test_support.h"
 #include "cli.h"

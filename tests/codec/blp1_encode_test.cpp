@@ -1,10 +1,10 @@
 // The BLP1 writer: header and level table, palette content against the BLP2 indexed save, JPEG
 // levels taken apart by a strict marker reading and decoded back, and every refusal.
-#include "BLP/Blp1Decode.h"
 #include "BLP/Blp1Header.h"
 #include "BLP/Encode.h"
-#include "BLP/LevelEncoders.h"
-#include "BLP/MipChain.h"
+#include "BLP/internal/Blp1Decode.h"
+#include "BLP/internal/LevelEncoders.h"
+#include "BLP/internal/MipChain.h"
 
 #include "Blp1Builder.h"
 #include "JpegMarkers.h"
