@@ -9,11 +9,11 @@ namespace {
 
 const char* EncodingName(uint8_t encoding) {
     switch (encoding) {
-    case 1:
+    case blp::kBlp2Palette:
         return "palette";
-    case 2:
+    case blp::kBlp2Dxt:
         return "DXT";
-    case 3:
+    case blp::kBlp2Bgra:
         return "BGRA";
     default:
         return "unknown";
