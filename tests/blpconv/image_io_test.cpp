@@ -1,6 +1,7 @@
 // PNG and TGA reading and writing, and the all-or-nothing file write.
 #include "blpconv_test_support.h"
 #include "file_io.h"
+#include "image_io.h"
 #include "png_io.h"
 #include "tga_io.h"
 
@@ -314,6 +315,20 @@ TEST(BlpconvTga, WritesUncompressedAndReadsBack) {
             EXPECT_FALSE(blpconv::DecodeTga(file.data(), cut, partial, error)) << cut;
             EXPECT_NE(error.find("TGA"), std::string::npos);
         }
+    }
+}
+
+// A saved TGA goes out in pieces of whole rows, converted as they are written: an image of
+// more than one piece, the last one shorter, must still give stb's bytes exactly.
+TEST(BlpconvTga, SavedFileIsWrittenInPiecesWithTheSameBytes) {
+    ScratchDir dir;
+    for (const int planes : {3, 4}) {
+        LevelImage source = TestPattern(301, 300);
+        if (planes == 3) source = DropAlpha(source);
+        const std::string path = dir / ("out-" + std::to_string(planes) + ".tga");
+        std::string error;
+        ASSERT_TRUE(blpconv::SaveImage(path, source, error)) << error;
+        EXPECT_EQ(ReadBytes(path), StbTga(source)) << planes << " planes";
     }
 }
 
