@@ -15,11 +15,12 @@
 // The host's image and files are set up before the timing and reused, as a host keeps its
 // document. Each repetition times the plug-in once and the bare work once, in turn; prints
 // each pair, then: median_s=... floor_median_s=... ratio=... (the median of the pairs' ratios).
-#include "BLP/Encode.h"
 #include "BLP/Header.h"
 #include "BLP/LevelEncoders.h"
 #include "BLP/MipChain.h"
+#include "BLP/SaveRequest.h"
 #include "BLP/internal/Squish.h"
+#include "DialogRequest.h"
 #include "DialogUser.h"
 #include "HostAbi.h"
 #include "PluginHost.h"
@@ -230,14 +231,14 @@ int BenchSave(const std::string& imagePath, int32_t kind, int32_t alpha, const s
     level0.width = uint32_t(side);
     level0.height = uint32_t(side);
     level0.pixels = gImage;
-    const blp::SaveChoice choice = blp::ChooseEncoding(kind, alpha);
+    const blp::SaveRequest request = blptest::DialogRequest(kind, alpha);
     std::vector<uint8_t> target(size_t(saved.QuadPart));
     std::function<void()> floor;
     std::vector<blp::LevelImage> levels;
     HANDLE floorFile = INVALID_HANDLE_VALUE;
     const std::string floorPath = out + ".floor";
-    if (choice.encoding == 2) {
-        const blp::DxtFormat format = blp::DxtFormatFor(choice.alphaDepth, choice.alphaType);
+    if (request.encoding == blp::Encoding::Dxt) {
+        const blp::DxtFormat format = blp::DxtFormatFor(request.alphaDepth, request.alphaType);
         const int flags = blp::internal::SquishFlags(format);
         levels = blp::BuildMipChain(level0);
         floor = [&, format, flags] {
