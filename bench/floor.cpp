@@ -11,8 +11,8 @@
 //                              every level with the flags and metric the writer uses; with
 //                              OUT, the blocks written there in one write and synced
 #include "BLP/Header.h"
-#include "BLP/LevelEncoders.h"
-#include "BLP/MipChain.h"
+#include "BLP/internal/LevelEncoders.h"
+#include "BLP/internal/MipChain.h"
 #include "BLP/internal/Squish.h"
 #include "BenchImages.h"
 
