@@ -16,9 +16,9 @@
 // document. Each repetition times the plug-in once and the bare work once, in turn; prints
 // each pair, then: median_s=... floor_median_s=... ratio=... (the median of the pairs' ratios).
 #include "BLP/Header.h"
-#include "BLP/LevelEncoders.h"
-#include "BLP/MipChain.h"
 #include "BLP/SaveRequest.h"
+#include "BLP/internal/LevelEncoders.h"
+#include "BLP/internal/MipChain.h"
 #include "BLP/internal/Squish.h"
 #include "DialogRequest.h"
 #include "DialogUser.h"
