@@ -32,7 +32,7 @@ uint64_t UncompressedTgaSize(const uint8_t* header) {
 
 // Red and blue are memory bytes 0 and 2 of each pixel word, so a rotation by 16 bits swaps
 // them on either byte order. Whole words and one pointer let the compiler vectorise it.
-void RgbaToBgra(const uint8_t* from, size_t pixels, uint8_t* to) {
+void SwapRedAndBlue(const uint8_t* from, size_t pixels, uint8_t* to) {
     const uint8_t maskBytes[4] = {0xFF, 0, 0xFF, 0};
     uint32_t mask;
     std::memcpy(&mask, maskBytes, sizeof mask);
@@ -53,6 +53,38 @@ void RgbToBgr(const uint8_t* from, size_t pixels, uint8_t* to) {
     }
 }
 
+// Uncompressed true-colour of 24 or 32 bits without a colour map, as blpconv and most tools
+// write it: read straight into RGBA, as stb_image gives it (rows flipped unless the origin is
+// the top, no alpha read as 255), without stb's copies and passes. Other kinds go to stb.
+bool DecodePlainTga(const uint8_t* data, blp::LevelImage& out) {
+    const uint32_t width = Little16(data + 12);
+    const uint32_t height = Little16(data + 14);
+    const uint8_t bits = data[16];
+    if (data[1] != 0 || data[2] != 2 || (bits != 24 && bits != 32) || width == 0 || height == 0)
+        return false;
+    const bool topFirst = (data[17] >> 5) & 1;
+    const size_t fileRowBytes = size_t(width) * (bits / 8);
+    const uint8_t* from = data + kTgaHeaderSize + data[0];
+    out.width = width;
+    out.height = height;
+    out.planes = 4;
+    out.pixels.resize(size_t(width) * height * 4);
+    for (uint32_t row = 0; row < height; ++row, from += fileRowBytes) {
+        uint8_t* to = out.pixels.data() + size_t(topFirst ? row : height - 1 - row) * width * 4;
+        if (bits == 32) {
+            SwapRedAndBlue(from, width, to);
+            continue;
+        }
+        for (uint32_t x = 0; x < width; ++x, to += 4) {
+            to[0] = from[3 * x + 2];
+            to[1] = from[3 * x + 1];
+            to[2] = from[3 * x];
+            to[3] = 255;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool DecodeTga(const uint8_t* data, size_t size, blp::LevelImage& out, std::string& error) {
@@ -70,6 +102,7 @@ bool DecodeTga(const uint8_t* data, size_t size, blp::LevelImage& out, std::stri
                 std::to_string(promised) + " bytes)";
         return false;
     }
+    if (DecodePlainTga(data, out)) return true;
     int width = 0;
     int height = 0;
     int channels = 0;
@@ -131,7 +164,7 @@ bool WriteTga(const blp::LevelImage& image, const WritePiece& write, std::string
         for (size_t i = 0; i < rows; ++i, to += rowBytes) {
             const uint8_t* from = image.pixels.data() + --row * rowBytes;
             if (planes == 4)
-                RgbaToBgra(from, image.width, to);
+                SwapRedAndBlue(from, image.width, to);
             else
                 RgbToBgr(from, image.width, to);
         }
