@@ -1,19 +1,23 @@
 // The floors bench/run-compare holds whole commands to, as whole commands themselves.
 //
 //   floor decode FILE.blp OUT  read the file, decode level 0 bare (squish::DecompressImage
-//                              for DXT, a byte copy for raw) and write width x height x planes
-//                              bytes of it in one write: what any decoder to a file must do
+//                              for DXT, a byte copy for raw), write width x height x planes
+//                              bytes of it in one write and sync them to the disk: what any
+//                              decoder to a file that survives a crash must do
 //   floor copy FILE.blp        read the file and copy level 0 into a fresh buffer: the memory
 //                              floor of decoding a raw file
-//   floor squish IMAGE.rgba dxt1|dxt3|dxt5
+//   floor squish IMAGE.rgba dxt1|dxt3|dxt5 [OUT]
 //                              the mip chain of the image, then squish::CompressImage over
-//                              every level with the flags and metric the writer uses
-//   floor jpeg IMAGE.png QUALITY
+//                              every level with the flags and metric the writer uses; with
+//                              OUT, the blocks written there in one write and synced
+//   floor jpeg IMAGE.png QUALITY [OUT]
 //                              read the PNG as blpconv does, make its mip chain, and compress
 //                              every level with libjpeg-turbo into memory as a whole baseline
-//                              JPEG of four components stored raw at that quality: the work of
-//                              a BLP1 JPEG save without its reordering of the samples and file
+//                              JPEG of four components stored raw at that quality; with OUT,
+//                              every level's stream written there in one write and synced: the
+//                              work of a BLP1 JPEG save without its sample order and layout
 #include "BLP/Header.h"
+#include "BLP/internal/Layout.h"
 #include "BLP/internal/LevelEncoders.h"
 #include "BLP/internal/MipChain.h"
 #include "BLP/internal/Squish.h"
@@ -22,12 +26,14 @@
 
 #include <squish.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 // libjpeg's header needs size_t and FILE declared first.
 #include <cstddef>
 #include <cstdio>
 #include <jpeglib.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -41,8 +47,8 @@ namespace {
 int Usage() {
     std::fprintf(stderr, "usage: floor decode FILE.blp OUT\n"
                          "       floor copy FILE.blp\n"
-                         "       floor squish IMAGE.rgba dxt1|dxt3|dxt5\n"
-                         "       floor jpeg IMAGE.png QUALITY\n");
+                         "       floor squish IMAGE.rgba dxt1|dxt3|dxt5 [OUT]\n"
+                         "       floor jpeg IMAGE.png QUALITY [OUT]\n");
     return 2;
 }
 
@@ -65,6 +71,14 @@ Level0 ReadLevel0(const std::string& path) {
     return level;
 }
 
+// One write, then fsync: as a writer that never leaves a half file behind must.
+void WriteAndSync(const std::string& path, const uint8_t* bytes, size_t count) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot write " + path);
+    const bool written = write(fd, bytes, count) == ssize_t(count) && fsync(fd) == 0;
+    if (close(fd) != 0 || !written) throw std::runtime_error("cannot write " + path);
+}
+
 void Decode(const std::string& path, const std::string& outPath) {
     const Level0 level = ReadLevel0(path);
     const blp::BLPHeader& h = level.header;
@@ -79,11 +93,7 @@ void Decode(const std::string& path, const std::string& outPath) {
         throw std::runtime_error(path + ": only DXT and raw files have a bare decoder here");
     }
     const size_t planes = int8_t(h.alphaDepth) > 0 ? 4 : 3;
-    std::FILE* out = std::fopen(outPath.c_str(), "wb");
-    if (!out) throw std::runtime_error("cannot write " + outPath);
-    const size_t count = level.pixels * planes;
-    const bool written = std::fwrite(rgba.data(), 1, count, out) == count;
-    if (std::fclose(out) != 0 || !written) throw std::runtime_error("cannot write " + outPath);
+    WriteAndSync(outPath, rgba.data(), level.pixels * planes);
 }
 
 void Copy(const std::string& path) {
@@ -94,7 +104,7 @@ void Copy(const std::string& path) {
     asm volatile("" : : "r"(copy.data()) : "memory");
 }
 
-void Squish(const std::string& path, const std::string& format) {
+void Squish(const std::string& path, const std::string& format, const std::string& outPath) {
     const blp::DxtFormat dxt = format == "dxt1"   ? blp::DxtFormat::Dxt1
                                : format == "dxt3" ? blp::DxtFormat::Dxt3
                                : format == "dxt5" ? blp::DxtFormat::Dxt5
@@ -113,9 +123,10 @@ void Squish(const std::string& path, const std::string& format) {
         blp::CompressDxtBlocks(level, dxt, blocks.data() + at);
         at += size_t(squish::GetStorageRequirements(level.width, level.height, flags));
     }
+    if (!outPath.empty()) WriteAndSync(outPath, blocks.data(), blocks.size());
 }
 
-void Jpeg(const std::string& path, int quality) {
+void Jpeg(const std::string& path, int quality, const std::string& outPath) {
     blp::LevelImage image;
     std::string error;
     if (!blpconv::LoadImage(path, image, error)) throw std::runtime_error(path + ": " + error);
@@ -124,7 +135,7 @@ void Jpeg(const std::string& path, int quality) {
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
     jpeg_create_compress(&info);
-    size_t total = 0;
+    std::vector<uint8_t> streams;
     for (const blp::LevelImage& level : levels) {
         unsigned char* out = nullptr;
         unsigned long outSize = 0;
@@ -144,11 +155,12 @@ void Jpeg(const std::string& path, int quality) {
             jpeg_write_scanlines(&info, &row, 1);
         }
         jpeg_finish_compress(&info);
-        total += outSize;
+        streams.insert(streams.end(), out, out + outSize);
         std::free(out);
     }
     jpeg_destroy_compress(&info);
-    if (total == 0) throw std::runtime_error("nothing compressed");
+    if (streams.empty()) throw std::runtime_error("nothing compressed");
+    if (!outPath.empty()) WriteAndSync(outPath, streams.data(), streams.size());
 }
 
 } // namespace
@@ -160,10 +172,10 @@ int main(int argc, char** argv) {
             Decode(argv[2], argv[3]);
         } else if (command == "copy" && argc == 3) {
             Copy(argv[2]);
-        } else if (command == "squish" && argc == 4) {
-            Squish(argv[2], argv[3]);
-        } else if (command == "jpeg" && argc == 4) {
-            Jpeg(argv[2], std::atoi(argv[3]));
+        } else if (command == "squish" && (argc == 4 || argc == 5)) {
+            Squish(argv[2], argv[3], argc == 5 ? argv[4] : "");
+        } else if (command == "jpeg" && (argc == 4 || argc == 5)) {
+            Jpeg(argv[2], std::atoi(argv[3]), argc == 5 ? argv[4] : "");
         } else {
             return Usage();
         }

@@ -41,12 +41,13 @@ int PlanesOf(const blp::SaveRequest& request) {
 void RequireLevelsReadBack(const std::vector<uint8_t>& file, const blp::SaveRequest& request,
                            const std::vector<blp::LevelImage>& chain) {
     const blpconv::BlpReport report = blpconv::InspectBlp(file.data(), file.size());
-    Require(report.version == int(request.version), "the file is of another version");
+    Require(report.info.version == request.version, "the file is of another version");
     Require(report.problems.empty(), "info finds problems in the level table");
     Require(report.reader.decodes, "the reader refuses the file");
-    Require(report.levels.size() == chain.size(), "the table does not hold the whole chain");
-    const bool jpeg = request.encoding == blp::Encoding::Jpeg;
-    if (jpeg) Require(report.jpegHeaderLength <= blp::kBlp1MaxJpegHeader, "a JPEG header over 624");
+    Require(report.info.levels.size() == chain.size(), "the table does not hold the whole chain");
+    if (request.encoding == blp::Encoding::Jpeg)
+        Require(report.info.jpegHeaderLength.value_or(0) <= blp::kBlp1MaxJpegHeader,
+                "a JPEG header over 624");
     // BLP2's plane drops the pixels of a last, partly filled byte; BLP1's keeps them.
     const bool exactAlpha = request.encoding == blp::Encoding::Palette ||
                             (request.encoding == blp::Encoding::Bgra && request.alphaDepth == 8);

@@ -92,10 +92,10 @@ TEST(BlpconvBlp1Encode, EveryChoiceIsTheCodecsFileAndReadsBack) {
             blp::EncodeImage(source, blp::RequestFor(blp::Version::Blp1, c.kind, c.depth)).bytes);
 
         const blpconv::BlpReport report = blpconv::InspectBlp(bytes.data(), bytes.size());
-        EXPECT_EQ(report.version, 1);
-        EXPECT_EQ(report.blp1.compression, jpeg ? 0u : 1u);
-        EXPECT_EQ(report.blp1.alphaBits, c.depth);
-        EXPECT_EQ(report.levels.size(), chain.size());
+        EXPECT_EQ(report.info.version, blp::Version::Blp1);
+        EXPECT_EQ(report.info.blp1.compression, jpeg ? 0u : 1u);
+        EXPECT_EQ(report.info.blp1.alphaBits, c.depth);
+        EXPECT_EQ(report.info.levels.size(), chain.size());
         EXPECT_TRUE(report.problems.empty());
         EXPECT_TRUE(report.reader.decodes) << report.reader.reason;
         run = RunBlpconv({"info", blp});

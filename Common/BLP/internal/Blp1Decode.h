@@ -5,6 +5,7 @@
 #include "BLP/Blp1Header.h"
 #include "BLP/Header.h"
 #include "BLP/Status.h"
+#include "Layout.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 // of block rows with a chosen number of workers. Front ends call CompressDxtBlocks.
 #include "BLP/Header.h"
 #include "BLP/LevelImage.h"
+#include "Layout.h"
 
 #include <cstdint>
 

@@ -3,6 +3,7 @@
 // exactly the level's LevelLength bytes at `out`, a slice of the file being built.
 #include "BLP/Header.h"
 #include "BLP/LevelImage.h"
+#include "Layout.h"
 #include "Palette.h"
 
 #include <cstddef>

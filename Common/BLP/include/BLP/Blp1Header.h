@@ -1,6 +1,6 @@
 #pragma once
-// BLP1 file layout: the 156-byte header, the content kinds, where level 0 lies and how long a
-// palette level is.
+// BLP1 file layout: the 156-byte header, the content kinds, where the palette and the shared
+// JPEG header lie, and the values the writer sets that the header does not tell.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -36,31 +36,5 @@ struct Blp1Header {
     std::array<uint32_t, kBlp1MaxLevels> mipOffsets{};
     std::array<uint32_t, kBlp1MaxLevels> mipSizes{};
 };
-
-void PackBlp1Header(const Blp1Header& header, uint8_t out[kBlp1HeaderSize]);
-Blp1Header ParseBlp1Header(const uint8_t in[kBlp1HeaderSize]);
-void PackBlp1JpegHeaderLength(uint32_t length, uint8_t out[4]);
-// The length stored at kBlp1JpegHeaderLengthAt.
-uint32_t ParseBlp1JpegHeaderLength(const uint8_t in[4]);
-
-// Whether the four bytes are "BLP1", or "BLP0" (levels kept in separate files, never read).
-bool IsBlp1Magic(const uint8_t* bytes);
-bool IsBlp0Magic(const uint8_t* bytes);
-
-// Where level 0 is read: mipOffsets[0] when it lies past the header (an offset inside the header
-// cannot be meant), else right after the palette or the shared JPEG header.
-// `jpegHeaderLength` counts only for JPEG content.
-uint64_t Blp1Level0Offset(const Blp1Header& header, uint32_t jpegHeaderLength);
-
-// Decoded planes: 4 when the file has alpha, else 3. Palette content has alpha for alphaBits 1,
-// 4 and 8, the depths whose plane layout is known; JPEG content for any non-zero alphaBits,
-// since its alpha is the fourth JPEG component whatever depth the header names (files with
-// alphaBits 9 exist).
-int Blp1DecodedPlanes(const Blp1Header& header);
-
-// Bytes of a w x h palette level: the indices, then the alpha bits of every pixel for
-// alphaBits 1, 4 and 8, ceil(w x h x alphaBits / 8) bytes (BLP2's plane drops the bits of a last,
-// partly filled byte).
-uint64_t Blp1PaletteLevelLength(uint32_t alphaBits, uint32_t w, uint32_t h);
 
 } // namespace blp

@@ -42,6 +42,9 @@ SaveRequest RequestFor(Compression kind, uint8_t alphaDepth);
 // and Jpeg (0 or 8 bits); anything else gives a request the writer refuses.
 SaveRequest RequestFor(Version version, Compression kind, uint8_t alphaDepth);
 
+// The bits of alpha a pixel keeps in the file the request writes: DXT3 blocks hold 4, DXT5 8.
+uint8_t AlphaBitsKept(const SaveRequest& request);
+
 // Whether the writer takes the request: an encoding of its version with one of that
 // encoding's alpha depths, and for JPEG content a quality from 1 to 100.
 bool IsWritable(const SaveRequest& request);
