@@ -117,7 +117,8 @@ const OptionSpec kOptionTable[] = {
     {"--to", nullptr, "png|tga", CommandBit(Command::Decode), true, ApplyTo,
      "batch output format (default png)."},
     {"--format", nullptr, "blp1|blp2", kSave, false, ApplyFormat,
-     "the BLP version written; default blp2."},
+     "the BLP version written (compare: whose choices it compares);\n"
+     "default blp2."},
     {"--compression", nullptr, "C", CommandBit(Command::Encode), false, ApplyCompression,
      "blp2: indexed, dxt, dxt5 or uncompressed; default dxt\n"
      "(\"DXT Compression\"). blp1: indexed (palette content) or jpeg;\n"
