@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace blp::internal {
 namespace {
@@ -21,6 +23,11 @@ namespace {
 constexpr size_t kBlockBytes = size_t(1) << 18;
 constexpr JDIMENSION kRowsPerCall = 16;
 constexpr int kComponents = 4;
+// Each level's stream opens with SOI and the SOF0 marker, the same for every level: the shared
+// header ends with the marker, as in the engine's own files, and each level's bytes start with
+// the frame header's length.
+constexpr uint8_t kStreamStart[] = {0xFF, 0xD8, 0xFF, 0xC0};
+constexpr uint8_t kFrameMarker[] = {0xFF, 0xC0};
 
 // A plane of 255 is a block of DC alone: 8 x 127 after the level shift, as libjpeg scales it.
 // Decoded with libjpeg's rounding it gives 255 again only when the quantised DC comes back to
@@ -68,10 +75,10 @@ struct JpegLevels::Compressor {
     bool keepAlpha = true;
     std::vector<uint8_t> shared;
     std::vector<std::unique_ptr<uint8_t[]>> blocks;
-    uint64_t written = 0;             // bytes in `blocks`, every level's stream with its SOI
-    std::vector<uint64_t> levelStart; // where each level's own bytes start in `blocks`
-    std::vector<uint8_t> samples;     // kRowsPerCall rows of the level being compressed
-    unsigned char* tables = nullptr;  // the tables-only stream, in libjpeg's malloc'd buffer
+    uint64_t written = 0; // bytes in `blocks`: every level's whole stream, one after another
+    std::vector<std::pair<uint64_t, uint64_t>> levelBytes; // each level's own bytes in `blocks`
+    std::vector<uint8_t> samples;    // kRowsPerCall rows of the level being compressed
+    unsigned char* tables = nullptr; // the tables-only stream, in libjpeg's malloc'd buffer
     unsigned long tablesLength = 0;
 
     ~Compressor() {
@@ -92,6 +99,10 @@ struct JpegLevels::Compressor {
         destination.next_output_byte = blocks.back().get() + used;
         destination.free_in_buffer = kBlockBytes - used;
         return true;
+    }
+
+    uint8_t ByteAt(uint64_t at) const {
+        return blocks[size_t(at / kBlockBytes)][size_t(at % kBlockBytes)];
     }
 
     [[noreturn]] void Throw() {
@@ -194,7 +205,9 @@ JpegLevels::JpegLevels(int quality, bool keepAlpha) : compressor_(new Compressor
     c.errors.manager.error_exit = JumpOut;
     c.errors.manager.output_message = PrintNothing;
     if (!WriteTables(c, quality)) c.Throw();
+    // The tables-only stream less its EOI.
     c.shared.assign(c.tables, c.tables + c.tablesLength - 2);
+    c.shared.insert(c.shared.end(), std::begin(kFrameMarker), std::end(kFrameMarker));
 }
 
 JpegLevels::~JpegLevels() = default;
@@ -206,18 +219,20 @@ const std::vector<uint8_t>& JpegLevels::SharedHeader() const {
 uint64_t JpegLevels::Add(const LevelImage& level) {
     Compressor& c = *compressor_;
     c.samples.resize(size_t(level.width) * kRowsPerCall * kComponents);
-    // The stream starts with its own SOI, which the shared header already holds.
     const uint64_t start = c.written;
     if (!CompressLevel(c, level)) c.Throw();
-    c.levelStart.push_back(start + 2);
-    return c.written - start - 2;
+    for (size_t i = 0; i < sizeof kStreamStart; ++i)
+        if (start + i >= c.written || c.ByteAt(start + i) != kStreamStart[i])
+            throw std::runtime_error("libjpeg: a level's stream opens with other markers than "
+                                     "SOI and SOF0");
+    c.levelBytes.emplace_back(start + sizeof kStreamStart, c.written);
+    return c.written - start - sizeof kStreamStart;
 }
 
 void JpegLevels::CopyLevelsTo(uint8_t* out) const {
     const Compressor& c = *compressor_;
-    for (size_t k = 0; k < c.levelStart.size(); ++k) {
-        const uint64_t end = k + 1 < c.levelStart.size() ? c.levelStart[k + 1] - 2 : c.written;
-        for (uint64_t at = c.levelStart[k]; at < end;) {
+    for (const auto& [start, end] : c.levelBytes) {
+        for (uint64_t at = start; at < end;) {
             const size_t offset = size_t(at % kBlockBytes);
             const size_t count = size_t(std::min<uint64_t>(end - at, kBlockBytes - offset));
             std::memcpy(out, c.blocks[size_t(at / kBlockBytes)].get() + offset, count);

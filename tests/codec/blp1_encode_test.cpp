@@ -226,7 +226,8 @@ TEST(Blp1Save, PaletteLevelsReadBackExactly) {
 
 // Each level's stream, read strictly: a baseline frame of the level's sides and four components
 // with ids 1 to 4 at 1 x 1 on table 0, one interleaved scan over all four, no Adobe marker,
-// tables all in the shared header, EOI at the end; the shared header within 624 bytes.
+// tables all in the shared header, EOI at the end; the shared header within 624 bytes and split
+// from each level where the engine's own files split it.
 TEST(Blp1Save, JpegLevelsAreBaselineFourComponentStreams) {
     for (const uint8_t depth : {0, 8}) {
         const Bytes file = EncodeImage(Smooth(64, 16, 1), Blp1(Compression::Jpeg, depth)).bytes;
@@ -272,9 +273,12 @@ TEST(Blp1Save, JpegLevelsAreBaselineFourComponentStreams) {
             EXPECT_EQ(Bytes(markers.begin() + long(frame), markers.end()),
                       (Bytes{0xC0, 0xDA, 0xD9}))
                 << at;
-            // The level's own bytes start at its frame header: no table is repeated there.
-            EXPECT_EQ(file[header.mipOffsets[k]], 0xFF) << at;
-            EXPECT_EQ(file[header.mipOffsets[k] + 1], 0xC0) << at;
+            // As in the engine's own files, the shared header ends with the SOF0 marker and each
+            // level's bytes start with the frame header's length, 8 + 3 x 4 components.
+            EXPECT_EQ(file[kBlp1JpegHeaderAt + shared - 2], 0xFF) << at;
+            EXPECT_EQ(file[kBlp1JpegHeaderAt + shared - 1], 0xC0) << at;
+            EXPECT_EQ(file[header.mipOffsets[k]], 0x00) << at;
+            EXPECT_EQ(file[header.mipOffsets[k] + 1], 20) << at;
         }
     }
 }

@@ -12,7 +12,8 @@ namespace blp::internal {
 // components stored raw (blue, green, red, alpha; no colour transform, no Adobe marker, ids 1
 // to 4, 1 x 1 sampling, all on quantisation table 0) with libjpeg's standard Huffman tables.
 // Every level uses the same tables, so they are written once: SharedHeader() followed by a
-// level's own bytes (its frame header to EOI) is that level's complete stream.
+// level's own bytes (its frame header, from the length after the SOF0 marker, to EOI) is that
+// level's complete stream.
 class JpegLevels {
   public:
     // quality: 1 to 100. Without alpha every fourth sample is 255.
@@ -21,7 +22,8 @@ class JpegLevels {
     JpegLevels(const JpegLevels&) = delete;
     JpegLevels& operator=(const JpegLevels&) = delete;
 
-    // SOI, the quantisation and Huffman tables: what every level's stream starts with.
+    // SOI, the quantisation and Huffman tables and the SOF0 marker: what every level's stream
+    // starts with.
     const std::vector<uint8_t>& SharedHeader() const;
 
     // Compresses an RGBA level after those added before; returns the length of its own bytes.
