@@ -1,7 +1,8 @@
 #include "LeanHost.h"
 
 #include "DataFork.h"
-#include "SaveOptions.h"
+#include "DialogRequest.h"
+#include "PluginGlobals.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -80,7 +81,7 @@ int16_t Save(testhost::TestHost& host, int32_t compressionKind, int32_t alphaSet
     if (ftruncate(host.fd, 0) != 0) throw std::runtime_error("ftruncate");
     UseLeanRows(host, Rows::Copy);
     if (host.Step(formatSelectorOptionsPrepare)) return host.result;
-    gSaveOptions = {compressionKind, alphaSetting};
+    SetSaveRequest(blptest::DialogRequest(compressionKind, alphaSetting));
     for (int16_t selector :
          {formatSelectorEstimatePrepare, formatSelectorEstimateStart, formatSelectorWritePrepare,
           formatSelectorWriteStart, formatSelectorWriteFinish}) {

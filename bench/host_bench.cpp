@@ -20,6 +20,7 @@
 #include "BenchImages.h"
 #include "BenchMain.h"
 #include "DataFork.h"
+#include "DialogRequest.h"
 #include "LeanHost.h"
 #include "PieceWrites.h"
 #include "TestHost.h"
@@ -60,8 +61,8 @@ const blp::EncodedImage& Encoded(const Case& c, int side) {
     const auto key = std::make_pair(std::string(c.name), side);
     auto it = cache.find(key);
     if (it == cache.end()) {
-        const blp::SaveChoice choice = blp::ChooseEncoding(c.compressionKind, c.alphaSetting);
-        it = cache.emplace(key, blp::EncodeImage(Image(c, side), choice)).first;
+        const blp::SaveRequest request = blptest::DialogRequest(c.compressionKind, c.alphaSetting);
+        it = cache.emplace(key, blp::EncodeImage(Image(c, side), request)).first;
     }
     return it->second;
 }
@@ -99,7 +100,7 @@ void Open(benchmark::State& state, const Case& c, int side, leanhost::Rows rows)
     testhost::TestHost host;
     leanhost::UsePlatformFile();
     host.SetFile(FileBytes(c, side));
-    // Once untimed, so that gPixelBuffer and the host's image exist, as after any earlier
+    // Once untimed, so that gPlugin.pixelBuffer and the host's image exist, as after any earlier
     // open: what is timed is the plug-in's own per-open work, its level buffer included.
     leanhost::Open(host, rows, false);
     for (auto _ : state) {
@@ -170,8 +171,8 @@ void SaveNullFile(benchmark::State& state, const Case& c, int side) {
 }
 
 void BareCompress(benchmark::State& state, const Case& c, int side) {
-    const blp::SaveChoice choice = blp::ChooseEncoding(c.compressionKind, c.alphaSetting);
-    const blp::DxtFormat format = blp::DxtFormatFor(choice.alphaDepth, choice.alphaType);
+    const blp::SaveRequest request = blptest::DialogRequest(c.compressionKind, c.alphaSetting);
+    const blp::DxtFormat format = blp::DxtFormatFor(request.alphaDepth, request.alphaType);
     const int flags = blp::internal::SquishFlags(format);
     const std::vector<blp::LevelImage> levels = blp::BuildMipChain(Image(c, side));
     std::vector<uint8_t> blocks(Encoded(c, side).bytes.size());

@@ -10,6 +10,7 @@
 #include "BLP/Encode.h"
 #include "BLP/Header.h"
 #include "BenchImages.h"
+#include "DialogRequest.h"
 #include "PieceWrites.h"
 
 #include <chrono>
@@ -74,11 +75,12 @@ int main(int argc, char** argv) {
     }
     try {
         blp::LevelImage image = bench::LoadRgbaFile(argv[1]);
-        const blp::SaveChoice choice = blp::ChooseEncoding(std::atoi(argv[2]), std::atoi(argv[3]));
+        const blp::SaveRequest request =
+            blptest::DialogRequest(std::atoi(argv[2]), std::atoi(argv[3]));
         const std::string out = argv[4];
 
         const Clock::time_point start = Clock::now();
-        const blp::EncodedImage encoded = blp::EncodeImage(std::move(image), choice);
+        const blp::EncodedImage encoded = blp::EncodeImage(std::move(image), request);
         const Clock::time_point encodedAt = Clock::now();
         const uint64_t calls2 = WriteFile(encoded, out, 2);
         const Clock::time_point writtenAt = Clock::now();

@@ -4,5 +4,5 @@
 
 // The box reports nothing: the host's result word stays as it was.
 void About() {
-    ShowAboutBox(gPluginRef);
+    ShowAboutBox(gPlugin.pluginRef);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Selector handlers. Each works through gFormatRecord and reports only via *gResult.
+// Selector handlers. Each works through gPlugin.formatRecord and reports only via *gPlugin.result.
 
 void About();
 void FilterFile();

@@ -5,8 +5,8 @@
 namespace {
 
 bool Uses32BitCoordinates() {
-    return gFormatRecord->HostSupports32BitCoordinates != 0 &&
-           gFormatRecord->PluginUsing32BitCoordinates != 0;
+    return gPlugin.formatRecord->HostSupports32BitCoordinates != 0 &&
+           gPlugin.formatRecord->PluginUsing32BitCoordinates != 0;
 }
 
 // The 16-bit fields keep only the low 16 bits of a coordinate.
@@ -17,20 +17,20 @@ int16_t Low16(int32_t value) {
 } // namespace
 
 VPoint GetHostImageSize() {
-    if (Uses32BitCoordinates()) return gFormatRecord->imageSize32;
-    return VPoint{gFormatRecord->imageSize.v, gFormatRecord->imageSize.h};
+    if (Uses32BitCoordinates()) return gPlugin.formatRecord->imageSize32;
+    return VPoint{gPlugin.formatRecord->imageSize.v, gPlugin.formatRecord->imageSize.h};
 }
 
 void SetHostImageSize(VPoint size) {
     if (Uses32BitCoordinates()) {
-        gFormatRecord->imageSize32 = size;
+        gPlugin.formatRecord->imageSize32 = size;
         return;
     }
-    gFormatRecord->imageSize = Point16{Low16(size.v), Low16(size.h)};
+    gPlugin.formatRecord->imageSize = Point16{Low16(size.v), Low16(size.h)};
 }
 
 void DescribeInterleavedRows(int16_t planes, int32_t width) {
-    FormatRecord& record = *gFormatRecord;
+    FormatRecord& record = *gPlugin.formatRecord;
     record.planes = planes;
     record.loPlane = 0;
     record.hiPlane = static_cast<int16_t>(planes - 1);
@@ -44,9 +44,9 @@ void DescribeInterleavedRows(int16_t planes, int32_t width) {
 
 void SetHostRect(VRect rect) {
     if (Uses32BitCoordinates()) {
-        gFormatRecord->theRect32 = rect;
+        gPlugin.formatRecord->theRect32 = rect;
         return;
     }
-    gFormatRecord->theRect =
+    gPlugin.formatRecord->theRect =
         Rect16{Low16(rect.top), Low16(rect.left), Low16(rect.bottom), Low16(rect.right)};
 }

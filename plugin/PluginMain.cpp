@@ -3,11 +3,11 @@
 #include "PISuites.h"
 #include "PluginGlobals.h"
 
-FormatRecord* gFormatRecord = nullptr;
-int16_t* gResult = nullptr;
-intptr_t* gDataSlot = nullptr;
-SPPluginRef gPluginRef = nullptr;
-PluginData* gPluginData = nullptr;
+PluginState gPlugin;
+
+void SetSaveRequest(const blp::SaveRequest& request) {
+    gPlugin.saveRequest = request;
+}
 
 const unsigned char kDimensionsMessage[] = "\x31"
                                            "BLP Image Dimensions must each be a power of two!";
@@ -23,31 +23,31 @@ namespace {
 void CreatePluginData() {
     Handle h = HandleSuite()->New(sizeof(PluginData));
     if (!h) {
-        *gResult = memFullErr;
+        *gPlugin.result = memFullErr;
         return;
     }
-    *gDataSlot = reinterpret_cast<intptr_t>(h);
+    *gPlugin.dataSlot = reinterpret_cast<intptr_t>(h);
 }
 
 void LockPluginData() {
     Ptr address = nullptr;
     Boolean oldLock = 0;
-    HandleSuite()->SetLock(reinterpret_cast<Handle>(*gDataSlot), true, &address, &oldLock);
-    gPluginData = reinterpret_cast<PluginData*>(address);
-    if (!gPluginData) *gResult = memFullErr;
+    HandleSuite()->SetLock(reinterpret_cast<Handle>(*gPlugin.dataSlot), true, &address, &oldLock);
+    gPlugin.pluginData = reinterpret_cast<PluginData*>(address);
+    if (!gPlugin.pluginData) *gPlugin.result = memFullErr;
 }
 
 void UnlockPluginData() {
-    if (!*gDataSlot) return;
+    if (!*gPlugin.dataSlot) return;
     Ptr address = nullptr;
     Boolean oldLock = 0;
-    HandleSuite()->SetLock(reinterpret_cast<Handle>(*gDataSlot), false, &address, &oldLock);
+    HandleSuite()->SetLock(reinterpret_cast<Handle>(*gPlugin.dataSlot), false, &address, &oldLock);
 }
 
 bool HostIsSufficient() {
-    const ResourceProcs* procs = gFormatRecord->resourceProcs;
+    const ResourceProcs* procs = gPlugin.formatRecord->resourceProcs;
     return procs && procs->countProc && procs->getProc && procs->addProc &&
-           gFormatRecord->advanceState;
+           gPlugin.formatRecord->advanceState;
 }
 
 bool IsFinishingSelector(int16_t selector) {
@@ -106,27 +106,28 @@ void Dispatch(int16_t selector) {
 
 // Returns false when the call must end without dispatch, unlock or release.
 bool PrepareFormatCall(int16_t selector) {
-    gPluginRef = gFormatRecord->plugInRef;
-    gBasicSuite = gFormatRecord->sSPBasic;
-    gFormatRecord->errorString = kDimensionsMessage;
+    gPlugin.pluginRef = gPlugin.formatRecord->plugInRef;
+    gBasicSuite = gPlugin.formatRecord->sSPBasic;
+    gPlugin.formatRecord->errorString = kDimensionsMessage;
 
     if (!HostIsSufficient()) {
-        *gResult = errPlugInHostInsufficient;
+        *gPlugin.result = errPlugInHostInsufficient;
         return false;
     }
-    if (gFormatRecord->HostSupports32BitCoordinates) gFormatRecord->PluginUsing32BitCoordinates = 1;
+    if (gPlugin.formatRecord->HostSupports32BitCoordinates)
+        gPlugin.formatRecord->PluginUsing32BitCoordinates = 1;
 
-    if (*gDataSlot == 0) {
+    if (*gPlugin.dataSlot == 0) {
         CreatePluginData();
-        if (*gResult) return false;
+        if (*gPlugin.result) return false;
         LockPluginData();
-        if (*gResult) return false;
-        gPluginData->bytes[0] = 0;
-        gPluginData->bytes[1] = 0;
+        if (*gPlugin.result) return false;
+        gPlugin.pluginData->bytes[0] = 0;
+        gPlugin.pluginData->bytes[1] = 0;
     }
-    if (*gResult == noErr) {
+    if (*gPlugin.result == noErr) {
         LockPluginData();
-        if (*gResult) return false;
+        if (*gPlugin.result) return false;
     }
     (void)selector;
     return true;
@@ -137,14 +138,14 @@ bool PrepareFormatCall(int16_t selector) {
 BLP_EXPORT void PluginMain(int16_t selector, void* parameterBlock, intptr_t* data,
                            int16_t* result) {
     try {
-        gFormatRecord = static_cast<FormatRecord*>(parameterBlock);
-        gResult = result;
-        gDataSlot = data;
+        gPlugin.formatRecord = static_cast<FormatRecord*>(parameterBlock);
+        gPlugin.result = result;
+        gPlugin.dataSlot = data;
 
         if (selector == formatSelectorAbout) {
             const AboutRecord* about = static_cast<const AboutRecord*>(parameterBlock);
             gBasicSuite = about->sSPBasic;
-            gPluginRef = about->plugInRef;
+            gPlugin.pluginRef = about->plugInRef;
             About();
             ReleaseAllSuites();
             return;
@@ -153,7 +154,7 @@ BLP_EXPORT void PluginMain(int16_t selector, void* parameterBlock, intptr_t* dat
         if (!PrepareFormatCall(selector)) return;
         Dispatch(selector);
         UnlockPluginData();
-        if (IsFinishingSelector(selector) || *gResult != noErr) ReleaseAllSuites();
+        if (IsFinishingSelector(selector) || *gPlugin.result != noErr) ReleaseAllSuites();
     } catch (...) {
         if (result) *result = -1;
     }

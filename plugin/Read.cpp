@@ -1,6 +1,6 @@
 // The open path: FilterFile, ReadPrepare, ReadStart, ReadContinue, ReadFinish. ReadStart
 // reads header, palette (or BLP1's shared JPEG header) and level 0, and decodes level 0 into
-// gPixelBuffer; ReadContinue hands gPixelBuffer to the host one row at a time.
+// gPlugin.pixelBuffer; ReadContinue hands gPlugin.pixelBuffer to the host one row at a time.
 #include "BLP/Blp1Decode.h"
 #include "BLP/Blp1Header.h"
 #include "BLP/Decode.h"
@@ -8,13 +8,13 @@
 #include "BLP/Locate.h"
 #include "DataFork.h"
 #include "Handlers.h"
+#include "HostCodes.h"
 #include "HostImage.h"
 #include "PIErrors.h"
 #include "PISuites.h"
 #include "PluginGlobals.h"
 #include "RowBuffer.h"
 #include "ScriptParams.h"
-#include "StatusCodes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,42 +22,40 @@
 #include <memory>
 #include <vector>
 
-std::vector<uint8_t> gPixelBuffer;
-
 namespace {
 
 constexpr int32_t kMagicSize = 4;
 
 void SeekTo(int32_t offset) {
-    if (*gResult) return;
-    *gResult = SeekDataFork(gFormatRecord->dataFork, offset);
+    if (*gPlugin.result) return;
+    *gPlugin.result = SeekDataFork(gPlugin.formatRecord->dataFork, offset);
 }
 
 void ReadBytes(int32_t count, void* buffer) {
-    if (*gResult) return;
+    if (*gPlugin.result) return;
     // A short read is readErr already.
     uint32_t got = static_cast<uint32_t>(count);
-    *gResult = ReadDataFork(gFormatRecord->dataFork, &got, buffer);
+    *gPlugin.result = ReadDataFork(gPlugin.formatRecord->dataFork, &got, buffer);
 }
 
 void ReleaseImageResources() {
-    if (!gFormatRecord->imageRsrcData) return;
-    HandleSuite()->Dispose(gFormatRecord->imageRsrcData);
-    gFormatRecord->imageRsrcData = nullptr;
-    gFormatRecord->imageRsrcSize = 0;
+    if (!gPlugin.formatRecord->imageRsrcData) return;
+    HandleSuite()->Dispose(gPlugin.formatRecord->imageRsrcData);
+    gPlugin.formatRecord->imageRsrcData = nullptr;
+    gPlugin.formatRecord->imageRsrcSize = 0;
 }
 
-// The codec's verdict as the host's code; gResult keeps an earlier failure.
+// The codec's verdict as the host's code; gPlugin.result keeps an earlier failure.
 void Refuse(blp::Status status) {
-    if (!*gResult) *gResult = HostCodeOf(status);
+    if (!*gPlugin.result) *gPlugin.result = HostCodeOf(status);
 }
 
 // The file's length for the codec's bounds tests. A length that cannot be told proves nothing
 // about the level: the open ends with eofErr, as for a level past the end.
 uint64_t FileLength() {
-    const int64_t length = DataForkLength(gFormatRecord->dataFork);
+    const int64_t length = DataForkLength(gPlugin.formatRecord->dataFork);
     if (length >= 0) return uint64_t(length);
-    if (!*gResult) *gResult = eofErr;
+    if (!*gPlugin.result) *gPlugin.result = eofErr;
     return 0;
 }
 
@@ -70,7 +68,7 @@ void SeekToLevel(const blp::LevelLocation& at, uint64_t position) {
 // The level's bytes into a fresh buffer; not cleared, as the read fills every byte or the open
 // fails.
 std::unique_ptr<uint8_t[]> ReadLevel(const blp::LevelLocation& at, uint64_t position) {
-    if (*gResult) return nullptr;
+    if (*gPlugin.result) return nullptr;
     std::unique_ptr<uint8_t[]> level(new uint8_t[at.length]);
     SeekToLevel(at, position);
     ReadBytes(int32_t(at.length), level.get());
@@ -84,53 +82,55 @@ bool DecodesInPlace(const blp::BLPHeader& header, uint32_t levelSize) {
                             header.height) == levelSize;
 }
 
-// The level is read straight into gPixelBuffer and decoded there: no second buffer of the
+// The level is read straight into gPlugin.pixelBuffer and decoded there: no second buffer of the
 // image's size, whose fresh pages the system would clear first, and one pass fewer. A failed
 // read leaves no half image behind.
 void ReadAndDecodeInPlace(const blp::BLPHeader& header, const blp::Palette& palette,
                           uint32_t levelSize) {
-    gPixelBuffer.resize(levelSize);
-    ReadBytes(static_cast<int32_t>(levelSize), gPixelBuffer.data());
-    if (*gResult) {
-        gPixelBuffer.clear();
+    gPlugin.pixelBuffer.resize(levelSize);
+    ReadBytes(static_cast<int32_t>(levelSize), gPlugin.pixelBuffer.data());
+    if (*gPlugin.result) {
+        gPlugin.pixelBuffer.clear();
         return;
     }
-    Refuse(blp::DecodeLevel0(header, palette, gPixelBuffer.data(), levelSize, gPixelBuffer));
+    Refuse(blp::DecodeLevel0(header, palette, gPlugin.pixelBuffer.data(), levelSize,
+                             gPlugin.pixelBuffer));
 }
 
-// After the magic: the rest of the header, the palette and level 0, decoded into gPixelBuffer.
-// Everything is checked before the level is allocated; gResult tells the outcome.
+// After the magic: the rest of the header, the palette and level 0, decoded into
+// gPlugin.pixelBuffer. Everything is checked before the level is allocated; gPlugin.result tells
+// the outcome.
 void ReadAndDecodeLevel0(uint8_t (&headerBytes)[blp::kHeaderSize], blp::BLPHeader& header) {
     uint8_t paletteBytes[blp::kPaletteSize] = {};
     ReadBytes(blp::kHeaderSize - kMagicSize, headerBytes + kMagicSize);
     ReadBytes(blp::kPaletteSize, paletteBytes);
-    if (*gResult) return;
+    if (*gPlugin.result) return;
 
     header = blp::ParseHeader(headerBytes);
     const blp::LevelLocation at = blp::LocateLevel0(header, FileLength());
     Refuse(at.status);
-    if (*gResult) return;
+    if (*gPlugin.result) return;
     if (DecodesInPlace(header, at.length)) {
         SeekToLevel(at, blp::kLevel0Offset);
         ReadAndDecodeInPlace(header, blp::ParsePalette(paletteBytes), at.length);
         return;
     }
     const std::unique_ptr<uint8_t[]> level = ReadLevel(at, blp::kLevel0Offset);
-    if (*gResult) return;
+    if (*gPlugin.result) return;
     Refuse(blp::DecodeLevel0(header, blp::ParsePalette(paletteBytes), level.get(), at.length,
-                             gPixelBuffer));
+                             gPlugin.pixelBuffer));
 }
 
 void ReadBlp1PaletteLevel0(const blp::Blp1Header& header) {
     uint8_t paletteBytes[blp::kPaletteSize] = {};
     ReadBytes(blp::kPaletteSize, paletteBytes);
-    if (*gResult) return;
+    if (*gPlugin.result) return;
     const blp::LevelLocation at = blp::LocateBlp1Level0(header, 0, FileLength());
     Refuse(at.status);
     const std::unique_ptr<uint8_t[]> level = ReadLevel(at, blp::kBlp1PaletteLevel0Offset);
-    if (*gResult) return;
+    if (*gPlugin.result) return;
     Refuse(blp::DecodeBlp1PaletteLevel(header, blp::ParsePalette(paletteBytes), header.width,
-                                       header.height, level.get(), at.length, gPixelBuffer)
+                                       header.height, level.get(), at.length, gPlugin.pixelBuffer)
                .status);
 }
 
@@ -138,19 +138,19 @@ void ReadBlp1PaletteLevel0(const blp::Blp1Header& header) {
 void ReadBlp1JpegLevel0(const blp::Blp1Header& header) {
     uint8_t lengthBytes[4] = {};
     ReadBytes(sizeof lengthBytes, lengthBytes);
-    if (*gResult) return;
+    if (*gPlugin.result) return;
     const uint32_t headerLength = blp::ParseBlp1JpegHeaderLength(lengthBytes);
     const blp::LevelLocation at = blp::LocateBlp1Level0(header, headerLength, FileLength());
     Refuse(at.status);
-    if (*gResult) return;
+    if (*gPlugin.result) return;
 
     const std::unique_ptr<uint8_t[]> stream(new uint8_t[size_t(headerLength) + at.length]);
     ReadBytes(int32_t(headerLength), stream.get());
     SeekTo(int32_t(at.offset));
     ReadBytes(int32_t(at.length), stream.get() + headerLength);
-    if (*gResult) return;
+    if (*gPlugin.result) return;
     Refuse(blp::DecodeBlp1JpegLevel(header, header.width, header.height, stream.get(),
-                                    headerLength + at.length, gPixelBuffer)
+                                    headerLength + at.length, gPlugin.pixelBuffer)
                .status);
 }
 
@@ -159,11 +159,11 @@ void ReadBlp1JpegLevel0(const blp::Blp1Header& header) {
 void ReadAndDecodeBlp1Level0(uint8_t (&headerBytes)[blp::kBlp1HeaderSize],
                              blp::Blp1Header& header) {
     ReadBytes(blp::kBlp1HeaderSize - kMagicSize, headerBytes + kMagicSize);
-    if (*gResult) return;
+    if (*gPlugin.result) return;
     header = blp::ParseBlp1Header(headerBytes);
     Refuse(blp::CheckBlp1Level(header, header.width, header.height,
                                std::numeric_limits<size_t>::max()));
-    if (*gResult) return;
+    if (*gPlugin.result) return;
     if (header.compression == blp::kBlp1Palette)
         ReadBlp1PaletteLevel0(header);
     else
@@ -176,13 +176,13 @@ void DescribeImage(uint32_t w, uint32_t h, int planes) {
     const int32_t height = static_cast<int32_t>(h);
     DescribeInterleavedRows(static_cast<int16_t>(planes), width);
     SetHostImageSize(VPoint{height, width});
-    gFormatRecord->imageMode = plugInModeRGBColor;
+    gPlugin.formatRecord->imageMode = plugInModeRGBColor;
     SetHostRect(VRect{0, 0, height, width});
 }
 
 // The host takes a 0 byte as "no data"; every plane, alpha included, gets 1 instead.
 void CopyRowRaisingZeros(int32_t row, int32_t rowBytes, Ptr to) {
-    const auto from = gPixelBuffer.begin() + int64_t(row) * rowBytes;
+    const auto from = gPlugin.pixelBuffer.begin() + int64_t(row) * rowBytes;
     std::transform(from, from + rowBytes, to,
                    [](uint8_t v) { return static_cast<char>(v == 0 ? 1 : v); });
 }
@@ -190,27 +190,27 @@ void CopyRowRaisingZeros(int32_t row, int32_t rowBytes, Ptr to) {
 } // namespace
 
 void FilterFile() {
-    if (*gResult) return;
+    if (*gPlugin.result) return;
     uint8_t header[blp::kHeaderSize] = {};
     SeekTo(0);
     ReadBytes(blp::kHeaderSize, header);
-    if (*gResult) return;
+    if (*gPlugin.result) return;
     // BLP0 keeps its levels in separate files, which an open of one file cannot reach.
     Refuse(blp::CheckMagic(header));
 }
 
 void ReadPrepare() {
-    gFormatRecord->maxData = 0;
+    gPlugin.formatRecord->maxData = 0;
 }
 
 void ReadStart() {
-    if (*gResult) return;
+    if (*gPlugin.result) return;
     uint8_t headerBytes[blp::kHeaderSize] = {};
     ReadScriptParameters();
-    if (*gResult) return;
+    if (*gPlugin.result) return;
     SeekTo(0);
     ReadBytes(kMagicSize, headerBytes);
-    if (*gResult) return;
+    if (*gPlugin.result) return;
     Refuse(blp::CheckMagic(headerBytes));
 
     blp::BLPHeader header;
@@ -223,7 +223,7 @@ void ReadStart() {
     } else {
         ReadAndDecodeLevel0(headerBytes, header);
     }
-    if (*gResult) {
+    if (*gPlugin.result) {
         ReleaseImageResources();
         return;
     }
@@ -234,26 +234,26 @@ void ReadStart() {
 }
 
 void ReadContinue() {
-    if (*gResult) return;
+    if (*gPlugin.result) return;
     ReleaseImageResources();
     const VPoint size = GetHostImageSize();
-    const int32_t rowBytes = gFormatRecord->rowBytes;
+    const int32_t rowBytes = gPlugin.formatRecord->rowBytes;
     RowBuffer buffer(static_cast<uint32_t>(rowBytes));
     if (!buffer.bytes()) {
-        *gResult = memFullErr;
+        *gPlugin.result = memFullErr;
         return;
     }
-    for (int32_t row = 0; row < size.v && *gResult == noErr; ++row) {
+    for (int32_t row = 0; row < size.v && *gPlugin.result == noErr; ++row) {
         SetHostRect(VRect{row, 0, row + 1, size.h});
         CopyRowRaisingZeros(row, rowBytes, buffer.bytes());
-        *gResult = gFormatRecord->advanceState();
+        *gPlugin.result = gPlugin.formatRecord->advanceState();
         // Reported for the failing row as well, so the host's bar ends where the rows did.
-        gFormatRecord->progressProc(row + 1, size.v);
+        gPlugin.formatRecord->progressProc(row + 1, size.v);
     }
 }
 
 void ReadFinish() {
-    if (*gResult) return;
+    if (*gPlugin.result) return;
     ReleaseImageResources();
     WriteScriptParameters();
 }

@@ -9,10 +9,10 @@ class RowBuffer {
     explicit RowBuffer(uint32_t size) {
         uint32_t requested = size;
         bytes_ = BufferSuite()->New(&requested, size);
-        gFormatRecord->data = bytes_;
+        gPlugin.formatRecord->data = bytes_;
     }
     ~RowBuffer() {
-        gFormatRecord->data = nullptr;
+        gPlugin.formatRecord->data = nullptr;
         if (bytes_) BufferSuite()->Dispose(&bytes_);
     }
     RowBuffer(const RowBuffer&) = delete;

@@ -5,7 +5,7 @@
 #include "PluginGlobals.h"
 
 Boolean ReadScriptParameters() {
-    PIDescriptorParameters* params = gFormatRecord->descriptorParameters;
+    PIDescriptorParameters* params = gPlugin.formatRecord->descriptorParameters;
     if (!params || !params->readDescriptorProcs || !params->descriptor) return true;
     const ReadDescriptorProcs* procs = params->readDescriptorProcs;
 
@@ -26,12 +26,12 @@ Boolean ReadScriptParameters() {
     params->descriptor = nullptr;
 
     // A missing parameter is no failure for a plug-in that reads none.
-    if (closeResult != noErr && closeResult != errMissingParameter) *gResult = closeResult;
+    if (closeResult != noErr && closeResult != errMissingParameter) *gPlugin.result = closeResult;
     return params->playInfo == plugInDialogDisplay;
 }
 
 OSErr WriteScriptParameters() {
-    PIDescriptorParameters* params = gFormatRecord->descriptorParameters;
+    PIDescriptorParameters* params = gPlugin.formatRecord->descriptorParameters;
     if (!params || !params->writeDescriptorProcs) return noErr;
     const WriteDescriptorProcs* procs = params->writeDescriptorProcs;
 

@@ -3,13 +3,12 @@
 #include "BLP/Encode.h"
 #include "DataFork.h"
 #include "Handlers.h"
+#include "HostCodes.h"
 #include "HostImage.h"
 #include "PIErrors.h"
 #include "PISuites.h"
 #include "PluginGlobals.h"
 #include "RowBuffer.h"
-#include "SaveOptions.h"
-#include "StatusCodes.h"
 
 #include <algorithm>
 #include <limits>
@@ -34,16 +33,10 @@ bool IsWritableSize(int32_t width, int32_t height) {
            width <= std::numeric_limits<int32_t>::max() / kPlanes;
 }
 
-// The options dialog stores exactly two values 0..3; anything else did not come from it.
-bool AreValidSaveOptions(const SaveOptions& options) {
-    auto inRange = [](int32_t value) { return value >= 0 && value <= 3; };
-    return options.size() >= 2 && inRange(options[0]) && inRange(options[1]);
-}
-
 // The planes to ask the host for: 4 or 3 of an 8-bit RGB document, 2 or 1 of an 8-bit
 // grayscale one; 0 when the document's mode or depth cannot be saved.
 int16_t PlanesToFetch() {
-    const FormatRecord& record = *gFormatRecord;
+    const FormatRecord& record = *gPlugin.formatRecord;
     if (record.depth != 8) return 0;
     // Planes past the colour and transparency planes are extra channels the file cannot hold.
     if (record.imageMode == plugInModeRGBColor && record.planes >= 3)
@@ -75,8 +68,8 @@ void FetchRows(blp::LevelImage& level0, int16_t planes, const char* row) {
     const uint8_t* hostRow = reinterpret_cast<const uint8_t*>(row);
     for (int32_t r = 0; r < height; ++r) {
         SetHostRect(VRect{r, 0, r + 1, width});
-        *gResult = gFormatRecord->advanceState();
-        if (*gResult != noErr) return;
+        *gPlugin.result = gPlugin.formatRecord->advanceState();
+        if (*gPlugin.result != noErr) return;
         if (planes == kPlanes) {
             level0.pixels.insert(level0.pixels.end(), hostRow, hostRow + levelRowBytes);
         } else {
@@ -84,14 +77,14 @@ void FetchRows(blp::LevelImage& level0, int16_t planes, const char* row) {
             ExpandRow(hostRow, planes, width,
                       level0.pixels.data() + level0.pixels.size() - levelRowBytes);
         }
-        gFormatRecord->progressProc(r + 1, height);
+        gPlugin.formatRecord->progressProc(r + 1, height);
     }
 }
 
 // The whole file, in pieces of the largest count the host's write honours (it keeps only the
 // low 16 bits of a count), back to back.
 void WriteFile(const std::vector<uint8_t>& bytes) {
-    for (size_t at = 0; at < bytes.size() && *gResult == noErr; at += kLargestWrite) {
+    for (size_t at = 0; at < bytes.size() && *gPlugin.result == noErr; at += kLargestWrite) {
         WriteBytes(uint32_t(std::min(kLargestWrite, bytes.size() - at)), bytes.data() + at);
     }
 }
@@ -99,28 +92,28 @@ void WriteFile(const std::vector<uint8_t>& bytes) {
 } // namespace
 
 void OptionsPrepare() {
-    gFormatRecord->maxData = 0;
+    gPlugin.formatRecord->maxData = 0;
     const VPoint size = GetHostImageSize();
     // errReportString, or the host would show a generic failure instead of the message.
     if (!blp::IsPowerOfTwo(uint32_t(size.h)) || !blp::IsPowerOfTwo(uint32_t(size.v))) {
-        *gResult = HostCodeOf(blp::Status::NotPowerOfTwo);
+        *gPlugin.result = HostCodeOf(blp::Status::NotPowerOfTwo);
         return;
     }
     if (PlanesToFetch() == 0) {
-        gFormatRecord->errorString = kImageModeMessage;
-        *gResult = errReportString;
+        gPlugin.formatRecord->errorString = kImageModeMessage;
+        *gPlugin.result = errReportString;
     }
 }
 
 void WriteBytes(uint32_t count, const void* bytes) {
-    if (*gResult != noErr) return;
+    if (*gPlugin.result != noErr) return;
     uint32_t written = count;
-    *gResult = WriteDataFork(gFormatRecord->dataFork, &written, bytes);
-    if (*gResult == noErr && written != count) *gResult = dskFulErr;
+    *gPlugin.result = WriteDataFork(gPlugin.formatRecord->dataFork, &written, bytes);
+    if (*gPlugin.result == noErr && written != count) *gPlugin.result = dskFulErr;
 }
 
 void EstimatePrepare() {
-    gFormatRecord->maxData = 0;
+    gPlugin.formatRecord->maxData = 0;
 }
 
 void EstimateStart() {
@@ -128,39 +121,41 @@ void EstimateStart() {
     // Unsigned 32-bit arithmetic: the host gets the low 32 bits of the sum.
     const uint32_t width = uint32_t(size.h);
     const uint32_t height = uint32_t(size.v);
-    const uint32_t planeRowBytes = (width * uint32_t(gFormatRecord->depth) + 7) / 8;
-    uint32_t estimate = uint32_t(gFormatRecord->imageRsrcSize) +
-                        planeRowBytes * uint32_t(gFormatRecord->planes) * height +
+    const uint32_t planeRowBytes = (width * uint32_t(gPlugin.formatRecord->depth) + 7) / 8;
+    uint32_t estimate = uint32_t(gPlugin.formatRecord->imageRsrcSize) +
+                        planeRowBytes * uint32_t(gPlugin.formatRecord->planes) * height +
                         uint32_t(blp::kHeaderSize);
-    if (gFormatRecord->imageMode == plugInModeIndexedColor) estimate += kIndexedColorTableBytes;
-    gFormatRecord->minDataBytes = int32_t(estimate);
-    gFormatRecord->maxDataBytes = int32_t(estimate);
-    gFormatRecord->data = nullptr;
+    if (gPlugin.formatRecord->imageMode == plugInModeIndexedColor)
+        estimate += kIndexedColorTableBytes;
+    gPlugin.formatRecord->minDataBytes = int32_t(estimate);
+    gPlugin.formatRecord->maxDataBytes = int32_t(estimate);
+    gPlugin.formatRecord->data = nullptr;
 }
 
 void WritePrepare() {
-    gFormatRecord->maxData = 0;
+    gPlugin.formatRecord->maxData = 0;
 }
 
 void WriteStart() {
-    if (*gResult != noErr) return;
+    if (*gPlugin.result != noErr) return;
     const VPoint size = GetHostImageSize();
     const int32_t width = size.h;
     const int32_t height = size.v;
     const int16_t planes = PlanesToFetch();
-    if (!IsWritableSize(width, height) || planes == 0 || !AreValidSaveOptions(gSaveOptions)) {
-        *gResult = paramErr;
+    // A request comes only from an options dialog confirmed with OK.
+    if (!IsWritableSize(width, height) || planes == 0 || !gPlugin.saveRequest ||
+        !blp::IsWritable(*gPlugin.saveRequest)) {
+        *gPlugin.result = paramErr;
         return;
     }
 
-    *gResult = SeekDataFork(gFormatRecord->dataFork, 0);
-    if (*gResult != noErr) return;
+    *gPlugin.result = SeekDataFork(gPlugin.formatRecord->dataFork, 0);
+    if (*gPlugin.result != noErr) return;
 
-    const blp::SaveChoice choice = blp::ChooseEncoding(gSaveOptions[0], gSaveOptions[1]);
     DescribeInterleavedRows(planes, width);
-    RowBuffer row(uint32_t(gFormatRecord->rowBytes));
+    RowBuffer row(uint32_t(gPlugin.formatRecord->rowBytes));
     if (!row.bytes()) {
-        *gResult = memFullErr;
+        *gPlugin.result = memFullErr;
         return;
     }
 
@@ -170,9 +165,9 @@ void WriteStart() {
     FetchRows(level0, planes, row.bytes());
     // A refused row leaves nothing to write; encoding anyway could only replace the host's
     // code with an allocation failure.
-    if (*gResult != noErr) return;
+    if (*gPlugin.result != noErr) return;
 
-    const blp::EncodedImage image = blp::EncodeImage(std::move(level0), choice);
-    *gResult = HostCodeOf(image.status);
+    const blp::EncodedImage image = blp::EncodeImage(std::move(level0), *gPlugin.saveRequest);
+    *gPlugin.result = HostCodeOf(image.status);
     WriteFile(image.bytes);
 }

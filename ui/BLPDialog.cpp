@@ -15,12 +15,12 @@ void BLPDialog::OnInit() {
     alphaButtons_.Attach(Window());
     alphaButtons_.SetRange(BLP_FIRST_ALPHA_BUTTON, BLP_LAST_ALPHA_BUTTON);
     alphaButtons_.Check(kDefaultAlphaButton);
-    gAlphaSetting = ChoiceOf(gCompressionKind, alphaButtons_.CheckedId()).alphaSetting;
+    gAlphaSetting = AlphaSettingOf(alphaButtons_.CheckedId());
 }
 
 void BLPDialog::OnItem(int item) {
     if (item != BLP_COMPRESSION_LIST) {
-        gAlphaSetting = ChoiceOf(gCompressionKind, alphaButtons_.CheckedId()).alphaSetting;
+        gAlphaSetting = AlphaSettingOf(alphaButtons_.CheckedId());
         return;
     }
     // Any notification of the list, even opening it or moving the focus, lands here.
@@ -32,9 +32,9 @@ void BLPDialog::OnItem(int item) {
     alphaButtons_.Check(kDefaultAlphaButton);
 }
 
-bool RunSaveOptionsDialog(SPPluginRef pluginRef, OptionsChoice& choice) {
+bool RunSaveOptionsDialog(SPPluginRef pluginRef, blp::SaveRequest& request) {
     BLPDialog dialog;
     if (dialog.RunModal(pluginRef, nullptr, BLP_OPTIONS_DIALOG) != IDOK) return false;
-    choice = {gCompressionKind, gAlphaSetting};
+    request = ChoiceOf(gCompressionKind, gAlphaSetting);
     return true;
 }

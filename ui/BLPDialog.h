@@ -1,7 +1,7 @@
 #pragma once
 // "BLP Options": the compression kind from a drop-down list, the alpha depth from four
 // radio buttons.
-#include "OptionsChoice.h"
+#include "OptionsDecisions.h"
 #include "PIDialog.h"
 
 #include <cstdint>
@@ -20,6 +20,6 @@ class BLPDialog : public PIDialog {
     PIComboBox compressionList_;
 };
 
-// Shows "BLP Options" from `pluginRef`'s module; true with the user's choice in `choice` when
+// Shows "BLP Options" from `pluginRef`'s module; true with the user's choice in `request` when
 // the user confirmed with OK, false for Cancel or a dialog that could not be shown.
-bool RunSaveOptionsDialog(SPPluginRef pluginRef, OptionsChoice& choice);
+bool RunSaveOptionsDialog(SPPluginRef pluginRef, blp::SaveRequest& request);

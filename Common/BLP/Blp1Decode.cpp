@@ -21,7 +21,7 @@ std::string Num(uint64_t value) {
 // A depth other than 1, 4 or 8 stores no plane this decoder could read: colours only.
 BLPHeader AsBlp2Palette(const Blp1Header& header) {
     BLPHeader blp2;
-    blp2.encoding = 1;
+    blp2.encoding = kBlp2Palette;
     const uint32_t bits = header.alphaBits;
     blp2.alphaDepth = bits == 1 || bits == 4 || bits == 8 ? uint8_t(bits) : 0;
     return blp2;

@@ -133,11 +133,11 @@ Status DecodeLevel(const BLPHeader& header, const Palette& palette, uint32_t w, 
     // Every byte is written below; a buffer reused at the same size is not cleared first, nor
     // moved, so a raw level of 4 planes may already stand in `out`.
     switch (header.encoding) {
-    case 1:
+    case kBlp2Palette:
         out.resize(n * planes);
         DecodePaletteLevel(header, palette, n, level, planes, out.data());
         break;
-    case 2:
+    case kBlp2Dxt:
         DecodeDxtLevel(header, w, h, n, level, planes, out);
         break;
     default:

@@ -16,21 +16,19 @@ namespace blp {
 
 namespace {
 
-uint8_t AlphaDepthFor(int32_t alphaSetting) {
-    constexpr uint8_t kDepths[4] = {0, 1, 4, 8};
-    return kDepths[alphaSetting];
+std::string Sides(uint32_t w, uint32_t h) {
+    return std::to_string(w) + " x " + std::to_string(h);
 }
 
-// The level table from the sizes the choice gives each level, before anything is encoded.
+// The level table from the sizes the request gives each level, before anything is encoded.
 // Offsets and sizes are 32-bit fields: false when the file cannot fit them.
 bool FillLevelTablesFor(BLPHeader& header) {
     const size_t count = MipLevelCount(header.width, header.height);
     uint32_t sizes[kMaxLevels] = {};
     uint64_t end = kLevel0Offset;
     for (size_t k = 0; k < count; ++k) {
-        const uint64_t size =
-            LevelLength(header.encoding, header.alphaDepth, header.alphaType,
-                        std::max(1u, header.width >> k), std::max(1u, header.height >> k));
+        const uint64_t size = LevelLength(header.encoding, header.alphaDepth, header.alphaType,
+                                          MipSide(header.width, k), MipSide(header.height, k));
         end += size;
         if (end > std::numeric_limits<uint32_t>::max()) return false;
         sizes[k] = uint32_t(size);
@@ -39,57 +37,56 @@ bool FillLevelTablesFor(BLPHeader& header) {
     return true;
 }
 
-Status CheckLevel0Input(const LevelImage& level0, const SaveChoice& choice) {
-    if (choice.encoding < 1 || choice.encoding > 3) return Status::BadChoice;
-    if (level0.width == 0 || level0.height == 0 || level0.planes != 4 ||
-        level0.pixels.size() != size_t(level0.width) * size_t(level0.height) * 4)
-        return Status::BadDimensions;
+bool IsRgbaOfItsSides(const LevelImage& level) {
+    return level.width != 0 && level.height != 0 && level.planes == 4 &&
+           level.pixels.size() == size_t(level.width) * size_t(level.height) * 4;
+}
+
+Status CheckLevel0Input(const LevelImage& level0, const SaveRequest& request) {
+    if (!IsWritable(request)) return Status::BadChoice;
+    if (!IsRgbaOfItsSides(level0)) return Status::BadDimensions;
     // A file the reader would refuse is not written; the encoders address levels with int.
     if (level0.pixels.size() > kMaxRgbaBytes) return Status::FileTooLarge;
     return Status::Ok;
 }
 
-EncodedImage Refused(Status status) {
+EncodedImage Refused(Status status, std::string reason = {}) {
     EncodedImage image;
     image.status = status;
+    image.reason = reason.empty() ? Describe(status) : std::move(reason);
     return image;
 }
 
-} // namespace
+// Sides of 0 are left to CheckLevel0Input (BadDimensions).
+bool HalvesEvenly(const LevelImage& level0) {
+    return level0.width == 0 || level0.height == 0 ||
+           (IsPowerOfTwo(level0.width) && IsPowerOfTwo(level0.height));
+}
 
-SaveChoice ChooseEncoding(int32_t compressionKind, int32_t alphaSetting) {
-    if (compressionKind < 0 || compressionKind > 3 || alphaSetting < 0 || alphaSetting > 3)
-        return {0, 0, 0};
-    const uint8_t depth = AlphaDepthFor(alphaSetting);
-    switch (compressionKind) {
-    case 0:
-        return {1, depth, 8};
-    case 1:
-        return {2, depth, uint8_t(alphaSetting >= 2 ? 1 : 0)};
-    case 2:
-        return {2, 8, 7};
-    default:
-        return alphaSetting == 3 ? SaveChoice{3, 8, 8} : SaveChoice{3, 0, 2};
+EncodedImage RefusedSides(const LevelImage& level0) {
+    return Refused(Status::NotPowerOfTwo, std::string(Describe(Status::NotPowerOfTwo)) + " (" +
+                                              Sides(level0.width, level0.height) + ")");
+}
+
+// The level after `level` in the file: halved from it, or the next of the levels given.
+struct ChainSource {
+    std::vector<LevelImage>* given = nullptr;
+
+    LevelImage Next(const LevelImage& level, size_t k) const {
+        return given ? std::move((*given)[k]) : HalveLevel(level);
     }
-}
+};
 
-EncodedImage EncodeImage(LevelImage level0, const SaveChoice& choice) {
-    if (level0.width > 0 && level0.height > 0 &&
-        (!IsPowerOfTwo(level0.width) || !IsPowerOfTwo(level0.height)))
-        return Refused(Status::NotPowerOfTwo);
-    return internal::EncodeAnySides(std::move(level0), choice);
-}
-
-EncodedImage internal::EncodeAnySides(LevelImage level0, const SaveChoice& choice) {
-    const Status input = CheckLevel0Input(level0, choice);
+EncodedImage EncodeChain(LevelImage level0, const SaveRequest& request, ChainSource chain) {
+    const Status input = CheckLevel0Input(level0, request);
     if (input != Status::Ok) return Refused(input);
     EncodedImage image;
     BLPHeader& header = image.header;
     header.magic = {'B', 'L', 'P', '2'};
     header.type = 1;
-    header.encoding = choice.encoding;
-    header.alphaDepth = choice.alphaDepth;
-    header.alphaType = choice.alphaType;
+    header.encoding = Blp2EncodingOf(request.encoding);
+    header.alphaDepth = request.alphaDepth;
+    header.alphaType = request.alphaType;
     header.hasMips = 1;
     header.width = level0.width;
     header.height = level0.height;
@@ -98,10 +95,11 @@ EncodedImage internal::EncodeAnySides(LevelImage level0, const SaveChoice& choic
     // The median cut's copy of the colours is gone before the file is allocated: the two never
     // take memory at the same time. Without alpha, nothing reads level 0's alpha bytes, and the
     // copy borrows level 0's buffer.
+    const bool indexed = request.encoding == Encoding::Palette;
     std::unique_ptr<PaletteMapper> mapper;
     Palette palette{};
-    if (choice.encoding == 1) {
-        palette = choice.alphaDepth == 0 ? MakePaletteDroppingAlpha(level0) : MakePalette(level0);
+    if (indexed) {
+        palette = request.alphaDepth == 0 ? MakePaletteDroppingAlpha(level0) : MakePalette(level0);
         mapper = std::make_unique<PaletteMapper>(palette);
     }
 
@@ -110,22 +108,70 @@ EncodedImage internal::EncodeAnySides(LevelImage level0, const SaveChoice& choic
     image.bytes.resize(size_t(header.mipOffsets[count - 1]) + header.mipSizes[count - 1]);
     uint8_t* const file = image.bytes.data();
     PackHeader(header, file);
-    if (choice.encoding == 1) PackPalette(palette, file + kHeaderSize);
-    // Each level is halved from the one just encoded and replaces it: two levels are held at a
-    // time, never the whole chain.
+    if (indexed) PackPalette(palette, file + kHeaderSize);
+    // Each level replaces the one just encoded: two levels are held at a time, never the chain.
     LevelImage level = std::move(level0);
     for (size_t k = 0; k < count; ++k) {
         uint8_t* const out = file + header.mipOffsets[k];
-        if (choice.encoding == 1) {
-            EncodePaletteLevel(level, *mapper, choice.alphaDepth, out);
-        } else if (choice.encoding == 2) {
-            EncodeDxtLevel(level, choice.alphaDepth, choice.alphaType, out);
-        } else {
-            EncodeBgraLevel(level, choice.alphaDepth, out);
+        switch (request.encoding) {
+        case Encoding::Palette:
+            EncodePaletteLevel(level, *mapper, request.alphaDepth, out);
+            break;
+        case Encoding::Dxt:
+            EncodeDxtLevel(level, request.alphaDepth, request.alphaType, out);
+            break;
+        default:
+            EncodeBgraLevel(level, request.alphaDepth, out);
+            break;
         }
-        if (k + 1 < count) level = HalveLevel(level);
+        if (k + 1 < count) level = chain.Next(level, k + 1);
     }
     return image;
+}
+
+// Whether `chain` holds every level of its level 0's chain at its sides, as RGBA.
+std::string ChainMismatch(const std::vector<LevelImage>& chain) {
+    const uint32_t w = chain[0].width, h = chain[0].height;
+    const size_t count = MipLevelCount(w, h);
+    if (chain.size() != count)
+        return std::to_string(chain.size()) + " levels given; " + Sides(w, h) +
+               " halves to 1 x 1 in " + std::to_string(count);
+    for (size_t k = 1; k < count; ++k) {
+        const LevelImage& level = chain[k];
+        const uint32_t mw = MipSide(w, k), mh = MipSide(h, k);
+        if (level.width != mw || level.height != mh)
+            return "level " + std::to_string(k) + " is " + Sides(level.width, level.height) +
+                   "; halving " + Sides(w, h) + " gives " + Sides(mw, mh) + " there";
+        if (!IsRgbaOfItsSides(level))
+            return "level " + std::to_string(k) + " does not hold " + Sides(mw, mh) +
+                   " RGBA pixels";
+    }
+    return {};
+}
+
+} // namespace
+
+EncodedImage EncodeImage(LevelImage level0, const SaveRequest& request) {
+    if (!HalvesEvenly(level0)) return RefusedSides(level0);
+    return internal::EncodeAnySides(std::move(level0), request);
+}
+
+EncodedImage EncodeLevels(std::vector<LevelImage> chain, const SaveRequest& request) {
+    if (chain.empty()) return Refused(Status::BadDimensions);
+    LevelImage& level0 = chain[0];
+    if (!HalvesEvenly(level0)) return RefusedSides(level0);
+    if (IsRgbaOfItsSides(level0)) {
+        const std::string mismatch = ChainMismatch(chain);
+        if (!mismatch.empty())
+            return Refused(Status::ChainMismatch,
+                           std::string(Describe(Status::ChainMismatch)) + ": " + mismatch);
+    }
+    LevelImage first = std::move(level0);
+    return EncodeChain(std::move(first), request, ChainSource{&chain});
+}
+
+EncodedImage internal::EncodeAnySides(LevelImage level0, const SaveRequest& request) {
+    return EncodeChain(std::move(level0), request, ChainSource{});
 }
 
 } // namespace blp

@@ -84,6 +84,20 @@ int32_t GetBLPVersion(const uint8_t* bytes) {
     return 2;
 }
 
+uint8_t Blp2EncodingOf(Encoding encoding) {
+    switch (encoding) {
+    case Encoding::Palette:
+        return kBlp2Palette;
+    case Encoding::Dxt:
+        return kBlp2Dxt;
+    case Encoding::Bgra:
+        return kBlp2Bgra;
+    case Encoding::Jpeg:
+        break;
+    }
+    return 0;
+}
+
 DxtFormat DxtFormatFor(uint8_t alphaDepth, uint8_t alphaType) {
     switch (alphaDepth) {
     case 0:
@@ -92,7 +106,7 @@ DxtFormat DxtFormatFor(uint8_t alphaDepth, uint8_t alphaType) {
     case 4:
         return DxtFormat::Dxt3;
     case 8:
-        return alphaType == 7 ? DxtFormat::Dxt5 : DxtFormat::Dxt3;
+        return alphaType == kAlphaTypeDxt5 ? DxtFormat::Dxt5 : DxtFormat::Dxt3;
     default:
         return DxtFormat::None;
     }
@@ -106,7 +120,7 @@ uint64_t LevelLength(uint8_t encoding, uint8_t alphaDepth, uint8_t alphaType, ui
                      uint32_t h) {
     const uint64_t n = static_cast<uint64_t>(w) * h;
     switch (encoding) {
-    case 1: {
+    case kBlp2Palette: {
         switch (alphaDepth) {
         case 1:
             return n + n / 8;
@@ -118,14 +132,14 @@ uint64_t LevelLength(uint8_t encoding, uint8_t alphaDepth, uint8_t alphaType, ui
             return n;
         }
     }
-    case 2: {
+    case kBlp2Dxt: {
         const DxtFormat format = DxtFormatFor(alphaDepth, alphaType);
         if (format == DxtFormat::None) return 0;
         const uint64_t blocks =
             (static_cast<uint64_t>(w) + 3) / 4 * ((static_cast<uint64_t>(h) + 3) / 4);
         return blocks * (format == DxtFormat::Dxt1 ? 8 : 16);
     }
-    case 3:
+    case kBlp2Bgra:
         return 4 * n;
     default:
         return 0;

@@ -1,5 +1,7 @@
 #pragma once
 // BLP2 file layout: the 148-byte header, palette entries and the level-length rules.
+#include "SaveRequest.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +13,14 @@ constexpr size_t kPaletteEntries = 256;
 constexpr size_t kPaletteSize = 1024;
 constexpr uint32_t kLevel0Offset = 1172; // header + palette block
 constexpr size_t kMaxLevels = 16;
+
+// Values of BLPHeader::encoding that have a decoder.
+constexpr uint8_t kBlp2Palette = 1;
+constexpr uint8_t kBlp2Dxt = 2;
+constexpr uint8_t kBlp2Bgra = 3;
+
+// BLPHeader::encoding for an encoding BLP2 stores; 0 (no decoder) for JPEG.
+uint8_t Blp2EncodingOf(Encoding encoding);
 
 struct BLPHeader {
     std::array<uint8_t, 4> magic{};

@@ -37,6 +37,10 @@ LevelImage HalveLevel(const LevelImage& level) {
     return half;
 }
 
+uint32_t MipSide(uint32_t side, size_t k) {
+    return k >= 32 ? 1 : std::max(1u, side >> k);
+}
+
 size_t MipLevelCount(uint32_t width, uint32_t height) {
     size_t count = 1;
     while (width > 1 || height > 1) {

@@ -15,6 +15,9 @@ LevelImage HalveLevel(const LevelImage& level);
 // or more keeps only the 16 largest levels.
 std::vector<LevelImage> BuildMipChain(LevelImage level0);
 
+// A side of level k: level 0's halved k times, never below 1.
+uint32_t MipSide(uint32_t side, size_t k);
+
 // Number of levels BuildMipChain yields for these sides.
 size_t MipLevelCount(uint32_t width, uint32_t height);
 

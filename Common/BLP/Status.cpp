@@ -36,6 +36,8 @@ const char* Describe(Status status) {
         return "the JPEG stream does not decode to the level";
     case Status::BadChoice:
         return "the save choice is not one the writer offers";
+    case Status::ChainMismatch:
+        return "the levels given are not the image's mip chain";
     }
     return "unknown status";
 }

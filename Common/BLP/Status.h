@@ -18,7 +18,8 @@ enum class Status {
     TooLarge,           // more bytes than one read carries
     FileTooLarge,       // a save beyond the header's 32-bit offsets or the reader's size limit
     BadJpeg,            // BLP1: a stream libjpeg refuses, or not of the level's size
-    BadChoice,          // a save choice outside the table, or level 0 without its pixels
+    BadChoice,          // a save request the writer does not take
+    ChainMismatch,      // levels given for a save that are not level 0's chain
 };
 
 // One line for the user, the same for every front end.

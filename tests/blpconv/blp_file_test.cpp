@@ -1,4 +1,5 @@
 // What `info` says about a BLP file and what `decode` takes from it, on files built here.
+#include "DialogRequest.h"
 #include "blp_cases.h"
 #include "blpconv_test_support.h"
 
@@ -151,7 +152,7 @@ blp::LevelImage Halve(const blp::LevelImage& level) {
 
 TEST(BlpconvLevels, EveryMipOfALosslessFileIsTheAveragedSource) {
     const blp::LevelImage source = blpconvtest::TestPattern(8, 4);
-    const std::vector<uint8_t> file = blp::EncodeImage(source, blp::ChooseEncoding(3, 3)).bytes;
+    const std::vector<uint8_t> file = blp::EncodeImage(source, blptest::DialogRequest(3, 3)).bytes;
     blp::LevelImage expected = source;
     for (int level = 0; level < 4; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));

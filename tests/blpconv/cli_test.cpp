@@ -146,8 +146,8 @@ TEST(BlpconvCommandLine, AcceptedFormsMeanWhatTheySay) {
         const blpconv::CliOptions& o = outcome.options;
         EXPECT_EQ(o.command, c.command);
         EXPECT_EQ(o.files, c.files);
-        EXPECT_EQ(o.compressionKind, c.compressionKind);
-        EXPECT_EQ(o.alphaSetting, c.alphaSetting);
+        EXPECT_EQ(int(o.compression), c.compressionKind);
+        EXPECT_EQ(o.alphaDepth, blpconv::kAlphaDepths[c.alphaSetting]);
         EXPECT_EQ(o.level, c.level);
         EXPECT_EQ(o.outDir, c.outDir);
         EXPECT_EQ(o.jobs, c.jobs);

@@ -1,6 +1,7 @@
 // The built blpconv as users run it: every subcommand, the error cases, batch runs and the
 // public sample files.
 #include "BLP/Encode.h"
+#include "DialogRequest.h"
 #include "blp_file.h"
 #include "blpconv_test_support.h"
 #include "image_io.h"
@@ -48,8 +49,8 @@ TEST(BlpconvRoundTrip, EveryDialogChoiceRoundTripsThroughFiles) {
             EXPECT_EQ(run.err, "");
             const std::vector<uint8_t> bytes = ReadBytes(blp);
             const blpconv::BlpReport report = blpconv::InspectBlp(bytes.data(), bytes.size());
-            const blp::SaveChoice choice = blp::ChooseEncoding(kind, alpha);
-            EXPECT_EQ(report.header.encoding, choice.encoding);
+            const blp::SaveRequest choice = blptest::DialogRequest(kind, alpha);
+            EXPECT_EQ(report.header.encoding, blp::Blp2EncodingOf(choice.encoding));
             EXPECT_EQ(report.header.alphaDepth, choice.alphaDepth);
             EXPECT_EQ(report.header.alphaType, choice.alphaType);
             EXPECT_TRUE(report.problems.empty());
@@ -65,7 +66,7 @@ TEST(BlpconvRoundTrip, EveryDialogChoiceRoundTripsThroughFiles) {
             EXPECT_EQ(tga[16], alphaOut ? 32 : 24);
             const LevelImage fromPng = Load(dir / (name + ".png"));
             EXPECT_EQ(Load(dir / (name + ".tga")).pixels, fromPng.pixels);
-            if (choice.encoding == 3) {
+            if (choice.encoding == blp::Encoding::Bgra) {
                 // Lossless: colour exact, alpha exact when kept, else opaque. Zeros stay zero.
                 for (size_t i = 0; i < source.pixels.size(); ++i) {
                     const uint8_t expected = i % 4 == 3 && !alphaOut ? 255 : source.pixels[i];

@@ -1,4 +1,5 @@
 // The compare command's measures and its recommendation rule.
+#include "DialogRequest.h"
 #include "blpconv_test_support.h"
 #include "compare.h"
 
@@ -44,7 +45,7 @@ TEST(BlpconvAlphaClasses, EachDialogChoiceCarriesWhatItsBlocksOrPlaneHold) {
     };
     for (int kind = 0; kind < 4; ++kind)
         for (int alpha = 0; alpha < 4; ++alpha)
-            EXPECT_EQ(blpconv::AlphaCarried(blp::ChooseEncoding(kind, alpha)),
+            EXPECT_EQ(blpconv::AlphaCarried(blptest::DialogRequest(kind, alpha)),
                       expected[kind][alpha])
                 << kind << "/" << alpha;
 }
@@ -81,17 +82,14 @@ TEST(BlpconvChoices, ElevenDistinctFilesCoverTheWholeDialog) {
     std::set<std::tuple<int, int, int>> written;
     for (const auto& c : choices) {
         names.insert(c.name);
-        written.insert({c.choice.encoding, c.choice.alphaDepth, c.choice.alphaType});
-        const blp::SaveChoice again = blp::ChooseEncoding(c.compressionKind, c.alphaSetting);
-        EXPECT_EQ(again.encoding, c.choice.encoding);
-        EXPECT_EQ(again.alphaDepth, c.choice.alphaDepth);
-        EXPECT_EQ(again.alphaType, c.choice.alphaType);
+        written.insert({int(c.request.encoding), c.request.alphaDepth, c.request.alphaType});
+        EXPECT_TRUE(blp::RequestFor(c.compression, c.alphaDepth) == c.request);
     }
     EXPECT_EQ(names.size(), choices.size());
     for (int kind = 0; kind < 4; ++kind) {
         for (int alpha = 0; alpha < 4; ++alpha) {
-            const blp::SaveChoice c = blp::ChooseEncoding(kind, alpha);
-            EXPECT_EQ(written.count({c.encoding, c.alphaDepth, c.alphaType}), 1u);
+            const blp::SaveRequest c = blptest::DialogRequest(kind, alpha);
+            EXPECT_EQ(written.count({int(c.encoding), c.alphaDepth, c.alphaType}), 1u);
         }
     }
 }
@@ -119,14 +117,14 @@ TEST(BlpconvRecommendation, SmallestCandidateWithinOneDecibelOfTheBest) {
         EXPECT_EQ(result.source, classes[i]);
         const blpconv::ChoiceResult& best = result.choices[result.best];
         const blpconv::ChoiceResult& pick = result.choices[result.recommended];
-        EXPECT_NE(best.choice.encoding, 3);
+        EXPECT_NE(best.request.encoding, blp::Encoding::Bgra);
         EXPECT_TRUE(pick.candidate);
         EXPECT_GE(pick.carries, result.source);
         EXPECT_GE(pick.score, best.score - 1.0);
         for (const blpconv::ChoiceResult& c : result.choices) {
             EXPECT_EQ(c.candidate, c.carries >= result.source) << c.name;
             EXPECT_EQ(c.score, std::min(c.quality.colorPsnr, c.quality.alphaPsnr)) << c.name;
-            if (c.candidate && c.choice.encoding != 3) {
+            if (c.candidate && c.request.encoding != blp::Encoding::Bgra) {
                 EXPECT_LE(c.score, best.score) << c.name;
             }
             if (c.candidate && c.score >= best.score - 1.0) {

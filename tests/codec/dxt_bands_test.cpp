@@ -72,35 +72,29 @@ TEST(DxtBands, FilesMatchTheSingleThreadedEncoder) {
         int32_t width;
         int32_t height;
         uint32_t seed;
-        SaveChoice choice;
+        uint8_t alphaDepth, alphaType;
         uint64_t hash;
     } cases[] = {
-        {300, 200, 1, {2, 0, 0}, 0xa64b5af714c38097},
-        {300, 200, 1, {2, 1, 0}, 0xab2b789c3647c261},
-        {300, 200, 1, {2, 4, 1}, 0x692572fac117dae8},
-        {300, 200, 1, {2, 8, 1}, 0x2472f6c6d178cc34},
-        {300, 200, 1, {2, 8, 7}, 0x11b0cf1c7da00fba},
-        {257, 129, 2, {2, 0, 0}, 0xfaaa34bec0813aba},
-        {257, 129, 2, {2, 8, 7}, 0x1e78eaf614cbed83},
-        {13, 513, 3, {2, 1, 0}, 0x00b1c28a808852a2},
-        {13, 513, 3, {2, 8, 1}, 0xea614370f5cf3a5e},
-        {1024, 3, 4, {2, 8, 7}, 0xa3e6a0d78782d615},
-        {7, 5, 5, {2, 0, 0}, 0x68c492e48057f9df},
-        {640, 360, 6, {2, 0, 0}, 0x8db47324b1c350c5},
-        {640, 360, 6, {2, 4, 1}, 0xa894a8f193c437e9},
-        {640, 360, 6, {2, 8, 7}, 0xa803d18497114c0f},
-        {1024, 600, 8, {2, 0, 0}, 0x617d48368ee362dc},
-        {1024, 600, 8, {2, 8, 7}, 0x838e30d2e1efa642},
+        {300, 200, 1, 0, 0, 0xa64b5af714c38097},  {300, 200, 1, 1, 0, 0xab2b789c3647c261},
+        {300, 200, 1, 4, 1, 0x692572fac117dae8},  {300, 200, 1, 8, 1, 0x2472f6c6d178cc34},
+        {300, 200, 1, 8, 7, 0x11b0cf1c7da00fba},  {257, 129, 2, 0, 0, 0xfaaa34bec0813aba},
+        {257, 129, 2, 8, 7, 0x1e78eaf614cbed83},  {13, 513, 3, 1, 0, 0x00b1c28a808852a2},
+        {13, 513, 3, 8, 1, 0xea614370f5cf3a5e},   {1024, 3, 4, 8, 7, 0xa3e6a0d78782d615},
+        {7, 5, 5, 0, 0, 0x68c492e48057f9df},      {640, 360, 6, 0, 0, 0x8db47324b1c350c5},
+        {640, 360, 6, 4, 1, 0xa894a8f193c437e9},  {640, 360, 6, 8, 7, 0xa803d18497114c0f},
+        {1024, 600, 8, 0, 0, 0x617d48368ee362dc}, {1024, 600, 8, 8, 7, 0x838e30d2e1efa642},
     };
     for (const auto& c : cases) {
         const Bytes file =
-            internal::EncodeAnySides(SyntheticLevel(c.width, c.height, c.seed), c.choice).bytes;
+            internal::EncodeAnySides(SyntheticLevel(c.width, c.height, c.seed),
+                                     {Version::Blp2, Encoding::Dxt, c.alphaDepth, c.alphaType})
+                .bytes;
         char hash[19];
         std::snprintf(hash, sizeof hash, "0x%016llx",
                       static_cast<unsigned long long>(Fnv1a64(file)));
         EXPECT_EQ(Fnv1a64(file), c.hash)
-            << c.width << "x" << c.height << " depth " << int(c.choice.alphaDepth) << " type "
-            << int(c.choice.alphaType) << ": " << hash;
+            << c.width << "x" << c.height << " depth " << int(c.alphaDepth) << " type "
+            << int(c.alphaType) << ": " << hash;
     }
 }
 
@@ -160,7 +154,7 @@ TEST(DxtBands, NoThreadOutlivesTheCall) {
     if (!std::filesystem::exists("/proc/self/task")) GTEST_SKIP() << "no /proc/self/task here";
     const size_t before = ThreadCount();
 
-    const EncodedImage image = EncodeImage(SyntheticLevel(1024, 512, 9), {2, 8, 7});
+    const EncodedImage image = EncodeImage(SyntheticLevel(1024, 512, 9), RequestFor(Compression::Dxt5, 8));
     std::vector<uint8_t> pixels;
     ASSERT_EQ(DecodeLevel0(image.header, Palette{}, image.bytes.data() + kLevel0Offset,
                            image.header.mipSizes[0], pixels),

@@ -4,6 +4,7 @@
 #include "BLP/MipChain.h"
 #include "BLP/Palette.h"
 
+#include "DialogRequest.h"
 #include "RandomLevel.h"
 
 #include <gtest/gtest.h>
@@ -18,29 +19,37 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+using blptest::DialogRequest;
 using blptest::RandomLevel;
 
-TEST(ChooseEncoding, FollowsTheSaveChoiceTable) {
+TEST(RequestFor, FollowsTheSaveChoiceTable) {
     const struct {
         int32_t kind;
         int32_t setting;
-        SaveChoice expected;
+        Encoding encoding;
+        uint8_t alphaDepth, alphaType;
     } cases[] = {
-        {0, 0, {1, 0, 8}}, {0, 1, {1, 1, 8}}, {0, 2, {1, 4, 8}}, {0, 3, {1, 8, 8}},
-        {1, 0, {2, 0, 0}}, {1, 1, {2, 1, 0}}, {1, 2, {2, 4, 1}}, {1, 3, {2, 8, 1}},
-        {2, 0, {2, 8, 7}}, {2, 1, {2, 8, 7}}, {2, 2, {2, 8, 7}}, {2, 3, {2, 8, 7}},
-        {3, 0, {3, 0, 2}}, {3, 1, {3, 0, 2}}, {3, 2, {3, 0, 2}}, {3, 3, {3, 8, 8}},
+        {0, 0, Encoding::Palette, 0, 8}, {0, 1, Encoding::Palette, 1, 8},
+        {0, 2, Encoding::Palette, 4, 8}, {0, 3, Encoding::Palette, 8, 8},
+        {1, 0, Encoding::Dxt, 0, 0},     {1, 1, Encoding::Dxt, 1, 0},
+        {1, 2, Encoding::Dxt, 4, 1},     {1, 3, Encoding::Dxt, 8, 1},
+        {2, 0, Encoding::Dxt, 8, 7},     {2, 1, Encoding::Dxt, 8, 7},
+        {2, 2, Encoding::Dxt, 8, 7},     {2, 3, Encoding::Dxt, 8, 7},
+        {3, 0, Encoding::Bgra, 0, 2},    {3, 1, Encoding::Bgra, 0, 2},
+        {3, 2, Encoding::Bgra, 0, 2},    {3, 3, Encoding::Bgra, 8, 8},
     };
     for (const auto& c : cases) {
-        const SaveChoice choice = ChooseEncoding(c.kind, c.setting);
-        EXPECT_EQ(choice.encoding, c.expected.encoding) << c.kind << "/" << c.setting;
-        EXPECT_EQ(choice.alphaDepth, c.expected.alphaDepth) << c.kind << "/" << c.setting;
-        EXPECT_EQ(choice.alphaType, c.expected.alphaType) << c.kind << "/" << c.setting;
+        const SaveRequest request = DialogRequest(c.kind, c.setting);
+        EXPECT_EQ(request.version, Version::Blp2) << c.kind << "/" << c.setting;
+        EXPECT_EQ(request.encoding, c.encoding) << c.kind << "/" << c.setting;
+        EXPECT_EQ(request.alphaDepth, c.alphaDepth) << c.kind << "/" << c.setting;
+        EXPECT_EQ(request.alphaType, c.alphaType) << c.kind << "/" << c.setting;
     }
-    for (const auto& outside : {std::make_pair(4, 0), std::make_pair(0, -1)}) {
-        const SaveChoice choice = ChooseEncoding(outside.first, outside.second);
-        EXPECT_EQ(EncodeImage(RandomLevel(4, 4, 1), choice).status, Status::BadChoice)
-            << outside.first << "/" << outside.second;
+    // A kind outside the list, or a depth no plane has.
+    for (const SaveRequest& outside :
+         {RequestFor(Compression(4), 0), RequestFor(Compression::Indexed, 2),
+          RequestFor(Compression::Dxt5, 3)}) {
+        EXPECT_EQ(EncodeImage(RandomLevel(4, 4, 1), outside).status, Status::BadChoice);
     }
 }
 
@@ -61,8 +70,8 @@ TEST(EncodeImage, LaysOutHeaderTablesAndFile) {
         {"8x2 indexed, 4-bit alpha", 8, 2, 0, 2, {24, 6, 3, 1}},
     };
     for (const auto& c : cases) {
-        const SaveChoice choice = ChooseEncoding(c.kind, c.setting);
-        const EncodedImage image = EncodeImage(RandomLevel(c.width, c.height, 4), choice);
+        const SaveRequest request = DialogRequest(c.kind, c.setting);
+        const EncodedImage image = EncodeImage(RandomLevel(c.width, c.height, 4), request);
         const Bytes& file = image.bytes;
 
         ASSERT_GE(file.size(), kLevel0Offset) << c.name;
@@ -70,9 +79,9 @@ TEST(EncodeImage, LaysOutHeaderTablesAndFile) {
         EXPECT_EQ(std::string(header.magic.begin(), header.magic.end()), "BLP2") << c.name;
         EXPECT_EQ(header.type, 1u) << c.name;
         EXPECT_EQ(header.hasMips, 1) << c.name;
-        EXPECT_EQ(header.encoding, choice.encoding) << c.name;
-        EXPECT_EQ(header.alphaDepth, choice.alphaDepth) << c.name;
-        EXPECT_EQ(header.alphaType, choice.alphaType) << c.name;
+        EXPECT_EQ(header.encoding, Blp2EncodingOf(request.encoding)) << c.name;
+        EXPECT_EQ(header.alphaDepth, request.alphaDepth) << c.name;
+        EXPECT_EQ(header.alphaType, request.alphaType) << c.name;
         EXPECT_EQ(header.width, uint32_t(c.width)) << c.name;
         EXPECT_EQ(header.height, uint32_t(c.height)) << c.name;
 
@@ -99,26 +108,28 @@ TEST(EncodeImage, RefusesMalformedInput) {
     const struct {
         const char* name;
         LevelImage level;
-        SaveChoice choice;
+        SaveRequest request;
         Status status;
     } cases[] = {
-        {"zero width", empty, ChooseEncoding(0, 0), Status::BadDimensions},
-        {"short pixel buffer", shortLevel, ChooseEncoding(3, 3), Status::BadDimensions},
-        {"3 planes", rgb, ChooseEncoding(3, 3), Status::BadDimensions},
-        {"encoding 0", RandomLevel(4, 4, 1), SaveChoice{0, 0, 0}, Status::BadChoice},
-        {"encoding 4", RandomLevel(4, 4, 1), SaveChoice{4, 8, 8}, Status::BadChoice},
-        {"6 x 4", RandomLevel(6, 4, 1), ChooseEncoding(1, 0), Status::NotPowerOfTwo},
-        {"4 x 12", RandomLevel(4, 12, 1), ChooseEncoding(0, 0), Status::NotPowerOfTwo},
+        {"zero width", empty, DialogRequest(0, 0), Status::BadDimensions},
+        {"short pixel buffer", shortLevel, DialogRequest(3, 3), Status::BadDimensions},
+        {"3 planes", rgb, DialogRequest(3, 3), Status::BadDimensions},
+        {"JPEG in BLP2", RandomLevel(4, 4, 1), SaveRequest{Version::Blp2, Encoding::Jpeg, 0, 0},
+         Status::BadChoice},
+        {"encoding outside the list", RandomLevel(4, 4, 1),
+         SaveRequest{Version::Blp2, Encoding(4), 8, 8}, Status::BadChoice},
+        {"6 x 4", RandomLevel(6, 4, 1), DialogRequest(1, 0), Status::NotPowerOfTwo},
+        {"4 x 12", RandomLevel(4, 12, 1), DialogRequest(0, 0), Status::NotPowerOfTwo},
     };
     for (const auto& c : cases) {
-        const EncodedImage image = EncodeImage(c.level, c.choice);
+        const EncodedImage image = EncodeImage(c.level, c.request);
         EXPECT_EQ(image.status, c.status) << c.name;
         EXPECT_TRUE(image.bytes.empty()) << c.name;
     }
 }
 
 TEST(EncodeImage, OneByOneIndexedFileEndsWithItsIndex) {
-    const Bytes file = EncodeImage(RandomLevel(1, 1, 9), ChooseEncoding(0, 0)).bytes;
+    const Bytes file = EncodeImage(RandomLevel(1, 1, 9), DialogRequest(0, 0)).bytes;
     ASSERT_EQ(file.size(), 1173u);
     // A single colour becomes entry 0, so the one index is 0.
     EXPECT_EQ(file.back(), 0);
@@ -127,7 +138,7 @@ TEST(EncodeImage, OneByOneIndexedFileEndsWithItsIndex) {
 
 TEST(EncodeImage, PaletteBlockIsZeroUnlessIndexed) {
     for (const int32_t kind : {1, 2, 3}) {
-        const Bytes file = EncodeImage(RandomLevel(8, 8, 1), ChooseEncoding(kind, 3)).bytes;
+        const Bytes file = EncodeImage(RandomLevel(8, 8, 1), DialogRequest(kind, 3)).bytes;
         EXPECT_EQ(Bytes(file.begin() + 148, file.begin() + 1172), Bytes(1024, 0))
             << "kind " << kind;
     }
@@ -141,16 +152,16 @@ TEST(EncodeImage, EveryLevelIsItsEncoderPayloadOfTheMipChain) {
     const std::vector<LevelImage> chain = BuildMipChain(level0);
     const struct {
         const char* name;
-        SaveChoice choice;
-    } cases[] = {{"indexed, 4-bit alpha", ChooseEncoding(0, 2)},
-                 {"indexed without alpha", ChooseEncoding(0, 0)},
-                 {"DXT1 without alpha", ChooseEncoding(1, 0)},
-                 {"DXT5", ChooseEncoding(2, 0)},
-                 {"BGRA", ChooseEncoding(3, 3)}};
+        SaveRequest request;
+    } cases[] = {{"indexed, 4-bit alpha", DialogRequest(0, 2)},
+                 {"indexed without alpha", DialogRequest(0, 0)},
+                 {"DXT1 without alpha", DialogRequest(1, 0)},
+                 {"DXT5", DialogRequest(2, 0)},
+                 {"BGRA", DialogRequest(3, 3)}};
     for (const auto& c : cases) {
-        const EncodedImage image = EncodeImage(level0, c.choice);
+        const EncodedImage image = EncodeImage(level0, c.request);
         Bytes block(kPaletteSize, 0);
-        if (c.choice.encoding == 1) PackPalette(palette, block.data());
+        if (c.request.encoding == Encoding::Palette) PackPalette(palette, block.data());
         EXPECT_EQ(Bytes(image.bytes.begin() + kHeaderSize, image.bytes.begin() + kLevel0Offset),
                   block)
             << c.name;
@@ -159,12 +170,12 @@ TEST(EncodeImage, EveryLevelIsItsEncoderPayloadOfTheMipChain) {
         for (size_t k = 0; k < chain.size(); ++k) {
             LevelImage level = chain[k];
             Bytes payload(image.header.mipSizes[k]);
-            if (c.choice.encoding == 1) {
-                EncodePaletteLevel(level, mapper, c.choice.alphaDepth, payload.data());
-            } else if (c.choice.encoding == 2) {
-                EncodeDxtLevel(level, c.choice.alphaDepth, c.choice.alphaType, payload.data());
+            if (c.request.encoding == Encoding::Palette) {
+                EncodePaletteLevel(level, mapper, c.request.alphaDepth, payload.data());
+            } else if (c.request.encoding == Encoding::Dxt) {
+                EncodeDxtLevel(level, c.request.alphaDepth, c.request.alphaType, payload.data());
             } else {
-                EncodeBgraLevel(level, c.choice.alphaDepth, payload.data());
+                EncodeBgraLevel(level, c.request.alphaDepth, payload.data());
             }
             const auto at = image.bytes.begin() + image.header.mipOffsets[k];
             EXPECT_EQ(Bytes(at, at + long(payload.size())), payload) << c.name << " level " << k;
@@ -173,7 +184,7 @@ TEST(EncodeImage, EveryLevelIsItsEncoderPayloadOfTheMipChain) {
 }
 
 TEST(EncodeImage, UncompressedWithoutEightBitAlphaStoresOpaquePixels) {
-    const EncodedImage image = EncodeImage(RandomLevel(8, 4, 2), ChooseEncoding(3, 1));
+    const EncodedImage image = EncodeImage(RandomLevel(8, 4, 2), DialogRequest(3, 1));
     EXPECT_EQ(image.header.alphaDepth, 0);
     EXPECT_EQ(image.header.alphaType, 2);
     for (size_t k = 0; k < kMaxLevels && image.header.mipSizes[k] != 0; ++k) {
@@ -191,8 +202,8 @@ TEST(EncodeImage, DxtWithoutAlphaIgnoresTheAlphaPlane) {
         transparent.pixels[i] = 0;
         opaque.pixels[i] = 255;
     }
-    EXPECT_EQ(EncodeImage(transparent, ChooseEncoding(1, 0)).bytes,
-              EncodeImage(opaque, ChooseEncoding(1, 0)).bytes);
+    EXPECT_EQ(EncodeImage(transparent, DialogRequest(1, 0)).bytes,
+              EncodeImage(opaque, DialogRequest(1, 0)).bytes);
 }
 
 // The reader's level-0 decode gives back what the writer stored: the exact pixels for BGRA
@@ -209,11 +220,11 @@ TEST(EncodeImage, ReaderDecodesLevelZeroBack) {
     const struct {
         const char* name;
         const LevelImage* level;
-        SaveChoice choice;
-    } cases[] = {{"BGRA 8-bit alpha", &raw, ChooseEncoding(3, 3)},
-                 {"indexed 4-bit alpha", &fewColours, ChooseEncoding(0, 2)}};
+        SaveRequest request;
+    } cases[] = {{"BGRA 8-bit alpha", &raw, DialogRequest(3, 3)},
+                 {"indexed 4-bit alpha", &fewColours, DialogRequest(0, 2)}};
     for (const auto& c : cases) {
-        const Bytes file = EncodeImage(*c.level, c.choice).bytes;
+        const Bytes file = EncodeImage(*c.level, c.request).bytes;
         const BLPHeader header = ParseHeader(file.data());
         std::vector<uint8_t> decoded;
         ASSERT_EQ(DecodeLevel0(header, ParsePalette(file.data() + kHeaderSize),
@@ -221,11 +232,67 @@ TEST(EncodeImage, ReaderDecodesLevelZeroBack) {
                   Status::Ok)
             << c.name;
         Bytes expected = c.level->pixels;
-        if (c.choice.alphaDepth == 4) {
+        if (c.request.alphaDepth == 4) {
             for (size_t i = 3; i < expected.size(); i += 4)
                 expected[i] = expected[i] / 17 * 17;
         }
         EXPECT_EQ(decoded, expected) << c.name;
+    }
+}
+
+// Levels given whole (an editor's layers) are written as given: the halved chain gives the file
+// EncodeImage writes, and a level of other pixels lands in its slice unchanged.
+TEST(EncodeLevels, WritesTheLevelsAsGiven) {
+    const LevelImage level0 = RandomLevel(8, 4, 21);
+    for (const SaveRequest& request :
+         {DialogRequest(0, 1), DialogRequest(1, 0), DialogRequest(2, 3), DialogRequest(3, 3)}) {
+        EXPECT_EQ(EncodeLevels(BuildMipChain(level0), request).bytes,
+                  EncodeImage(level0, request).bytes);
+    }
+    std::vector<LevelImage> chain = BuildMipChain(level0);
+    chain[2] = RandomLevel(2, 1, 22);
+    const EncodedImage image = EncodeLevels(chain, DialogRequest(3, 3));
+    ASSERT_EQ(image.status, Status::Ok);
+    const auto at = image.bytes.begin() + image.header.mipOffsets[2];
+    const Bytes& p = chain[2].pixels;
+    EXPECT_EQ(Bytes(at, at + 8), (Bytes{p[2], p[1], p[0], p[3], p[6], p[5], p[4], p[7]}));
+}
+
+TEST(EncodeLevels, RefusesLevelsThatAreNotTheChain) {
+    const std::vector<LevelImage> chain = BuildMipChain(RandomLevel(8, 4, 23));
+    auto with = [&chain](size_t k, LevelImage level) {
+        std::vector<LevelImage> changed = chain;
+        changed[k] = std::move(level);
+        return changed;
+    };
+    std::vector<LevelImage> longer = chain;
+    longer.push_back(chain.back());
+    LevelImage rgb = chain[1];
+    rgb.planes = 3;
+    const struct {
+        const char* name;
+        std::vector<LevelImage> levels;
+        Status status;
+        const char* reason;
+    } cases[] = {
+        {"one level short", std::vector<LevelImage>(chain.begin(), chain.end() - 1),
+         Status::ChainMismatch, "3 levels given; 8 x 4 halves to 1 x 1 in 4"},
+        {"one level more", longer, Status::ChainMismatch,
+         "5 levels given; 8 x 4 halves to 1 x 1 in 4"},
+        {"a level of other sides", with(2, RandomLevel(1, 2, 1)), Status::ChainMismatch,
+         "level 2 is 1 x 2; halving 8 x 4 gives 2 x 1 there"},
+        {"a level without alpha", with(1, rgb), Status::ChainMismatch,
+         "level 1 does not hold 4 x 2 RGBA pixels"},
+        {"level 0 not a power of two", with(0, RandomLevel(6, 4, 1)), Status::NotPowerOfTwo,
+         "power of two! (6 x 4)"},
+        {"nothing given", {}, Status::BadDimensions, "no decodable size"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EncodedImage image = EncodeLevels(c.levels, DialogRequest(1, 0));
+        EXPECT_EQ(image.status, c.status);
+        EXPECT_NE(image.reason.find(c.reason), std::string::npos) << image.reason;
+        EXPECT_TRUE(image.bytes.empty());
     }
 }
 

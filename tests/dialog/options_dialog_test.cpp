@@ -2,7 +2,7 @@
 // options-start selector. How the real controls produce that input (focus, keyboard, radio
 // groups, the default button) is tested under Wine (tests/windows/host/dialog_tests.cpp).
 #include "BLPDialog.h"
-#include "SaveOptions.h"
+#include "PluginGlobals.h"
 #include "TestHost.h"
 #include "dialog/PIDialogHeadless.h"
 
@@ -46,14 +46,28 @@ TEST(OptionsDecisions, SavedChoiceIsTheKindAndTheCheckedButtonMinusFour) {
         int32_t kind;
         int button;
         int32_t alpha;
+        blp::Compression compression;
+        uint8_t depth;
     };
-    const Row rows[] = {{kIndexed, kNone, 0}, {kIndexed, kFourBit, 2}, {kDxt, kOneBit, 1},
-                        {kDxt, kEightBit, 3}, {kDxt5, kEightBit, 3},   {kUncompressed, kNone, 0}};
+    const Row rows[] = {
+        {kIndexed, kNone, 0, blp::Compression::Indexed, 0},
+        {kIndexed, kFourBit, 2, blp::Compression::Indexed, 4},
+        {kDxt, kOneBit, 1, blp::Compression::Dxt, 1},
+        {kDxt, kEightBit, 3, blp::Compression::Dxt, 8},
+        {kDxt5, kEightBit, 3, blp::Compression::Dxt5, 8},
+        {kUncompressed, kNone, 0, blp::Compression::Uncompressed, 0},
+    };
     for (const Row& row : rows) {
-        const OptionsChoice choice = ChoiceOf(row.kind, row.button);
-        EXPECT_EQ(choice.compressionKind, row.kind);
-        EXPECT_EQ(choice.alphaSetting, row.alpha) << row.button;
+        EXPECT_EQ(AlphaSettingOf(row.button), row.alpha) << row.button;
+        EXPECT_TRUE(ChoiceOf(row.kind, row.alpha) == blp::RequestFor(row.compression, row.depth))
+            << row.kind << "/" << row.alpha;
     }
+}
+
+// What the plug-in keeps after a dialog: the request of list entry `kind` and alpha setting
+// `alpha`.
+std::optional<blp::SaveRequest> Stored(int32_t kind, int32_t alpha) {
+    return ChoiceOf(kind, alpha);
 }
 
 class OptionsDialog : public ::testing::Test {
@@ -76,50 +90,52 @@ TEST_F(OptionsDialog, StoresWhatTheUserConfirmed) {
     struct Case {
         const char* what;
         Acts acts;
-        SaveOptions stored;
+        std::optional<blp::SaveRequest> stored;
     };
     const Case cases[] = {
-        {"OK at once", {Command(IDOK, BN_CLICKED)}, {1, 3}},
-        {"DXT5", {Pick(kList, kDxt5), Command(IDOK, 0)}, {2, 3}},
+        {"OK at once", {Command(IDOK, BN_CLICKED)}, Stored(1, 3)},
+        {"DXT5", {Pick(kList, kDxt5), Command(IDOK, 0)}, Stored(2, 3)},
         {"DXT5, a disabled depth clicked",
          {Pick(kList, kDxt5), Click(kOneBit), Click(IDOK)},
-         {2, 3}},
+         Stored(2, 3)},
         {"Uncompressed, then None",
          {Pick(kList, kUncompressed), Click(kNone), Click(IDOK)},
-         {3, 0}},
-        {"Indexed, then 4-bit", {Pick(kList, kIndexed), Click(kFourBit), Click(IDOK)}, {0, 2}},
-        {"1-bit", {Click(kOneBit), Click(IDOK)}, {1, 1}},
+         Stored(3, 0)},
+        {"Indexed, then 4-bit",
+         {Pick(kList, kIndexed), Click(kFourBit), Click(IDOK)},
+         Stored(0, 2)},
+        {"1-bit", {Click(kOneBit), Click(IDOK)}, Stored(1, 1)},
         {"DXT5, then Indexed with 1-bit",
          {Pick(kList, kDxt5), Pick(kList, kIndexed), Click(kOneBit), Click(IDOK)},
-         {0, 1}},
+         Stored(0, 1)},
         {"4-bit, then Uncompressed",
          {Click(kFourBit), Pick(kList, kUncompressed), Click(IDOK)},
-         {3, 3}},
+         Stored(3, 3)},
         // Every notification of the list runs its row again, which checks 8-bit.
         {"1-bit, then the list opened",
          {Click(kOneBit), Command(kList, CBN_DROPDOWN), Click(IDOK)},
-         {1, 3}},
+         Stored(1, 3)},
         {"1-bit, then the list closed",
          {Click(kOneBit), Command(kList, CBN_CLOSEUP), Click(IDOK)},
-         {1, 3}},
+         Stored(1, 3)},
         {"1-bit, then the list focused",
          {Click(kOneBit), Command(kList, CBN_SETFOCUS), Click(IDOK)},
-         {1, 3}},
+         Stored(1, 3)},
         {"1-bit, then the list unfocused",
          {Click(kOneBit), Command(kList, CBN_KILLFOCUS), Click(IDOK)},
-         {1, 3}},
+         Stored(1, 3)},
         {"Indexed, list unfocused, then 1-bit",
          {Pick(kList, kIndexed), Command(kList, CBN_KILLFOCUS), Click(kOneBit), Click(IDOK)},
-         {0, 1}},
+         Stored(0, 1)},
         {"a notification of OK only reads the buttons",
          {Click(kNone), Command(IDOK, 1), Click(IDOK)},
-         {1, 0}},
+         Stored(1, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        gSaveOptions.clear();
+        gPlugin.saveRequest.reset();
         EXPECT_EQ(RunDialog(c.acts), 0);
-        EXPECT_EQ(gSaveOptions, c.stored);
+        EXPECT_EQ(gPlugin.saveRequest, c.stored);
     }
 }
 
@@ -132,22 +148,22 @@ TEST_F(OptionsDialog, CancellingKeepsTheLastConfirmedChoice) {
     };
     for (const auto& [what, acts] : cancels) {
         SCOPED_TRACE(what);
-        gSaveOptions.clear();
+        gPlugin.saveRequest.reset();
         EXPECT_EQ(RunDialog(acts), userCanceledErr);
-        EXPECT_TRUE(gSaveOptions.empty());
+        EXPECT_FALSE(gPlugin.saveRequest);
         EXPECT_EQ(host.SuitesHeld(), 0) << "a cancel releases the suites in the same call";
 
         ASSERT_EQ(RunDialog(Acts{Pick(kList, kIndexed), Click(kFourBit), Click(IDOK)}), 0);
         EXPECT_EQ(RunDialog(acts), userCanceledErr);
-        EXPECT_EQ(gSaveOptions, (SaveOptions{0, 2}));
+        EXPECT_EQ(gPlugin.saveRequest, Stored(0, 2));
     }
 }
 
 TEST_F(OptionsDialog, EverySaveOpensWithTheDefaults) {
     ASSERT_EQ(RunDialog(Acts{Pick(kList, kUncompressed), Click(kNone), Click(IDOK)}), 0);
-    ASSERT_EQ(gSaveOptions, (SaveOptions{3, 0}));
+    ASSERT_EQ(gPlugin.saveRequest, Stored(3, 0));
     ASSERT_EQ(RunDialog(Acts{Click(IDOK)}), 0);
-    EXPECT_EQ(gSaveOptions, (SaveOptions{1, 3}));
+    EXPECT_EQ(gPlugin.saveRequest, Stored(1, 3));
     EXPECT_EQ(gCompressionKind, 1);
     EXPECT_EQ(gAlphaSetting, 3);
 }

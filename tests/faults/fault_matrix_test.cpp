@@ -7,7 +7,8 @@
 #include "BlpBuilder.h"
 #include "TestHost.h"
 
-#include "SaveOptions.h"
+#include "DialogRequest.h"
+#include "PluginGlobals.h"
 
 #include <cctype>
 #include <cstdio>
@@ -79,7 +80,7 @@ Operation SaveOf(const std::string& name, int32_t compressionKind, int32_t alpha
             [compressionKind, alphaSetting, side](TestHost& host) {
                 host.SetEmptyFile();
                 host.SetImageToSave(side, side, Pattern(size_t(side) * size_t(side) * 4, 3));
-                gSaveOptions = {compressionKind, alphaSetting};
+                SetSaveRequest(blptest::DialogRequest(compressionKind, alphaSetting));
             },
             {formatSelectorOptionsPrepare, formatSelectorEstimatePrepare,
              formatSelectorEstimateStart, formatSelectorWritePrepare, formatSelectorWriteStart,

@@ -1,6 +1,7 @@
 #include "TestHost.h"
 
-#include "SaveOptions.h"
+#include "DialogRequest.h"
+#include "PluginGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -599,7 +600,7 @@ int16_t TestHost::Save(int32_t compressionKind, int32_t alphaSetting) {
     SetEmptyFile();
     if (Step(formatSelectorOptionsPrepare)) return result;
     // What an options dialog confirmed with OK leaves behind.
-    gSaveOptions = {compressionKind, alphaSetting};
+    SetSaveRequest(blptest::DialogRequest(compressionKind, alphaSetting));
     for (int16_t selector :
          {formatSelectorEstimatePrepare, formatSelectorEstimateStart, formatSelectorWritePrepare,
           formatSelectorWriteStart, formatSelectorWriteFinish}) {

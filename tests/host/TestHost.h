@@ -43,7 +43,7 @@ struct HostFaults {
     int failReadAt = -1;
     int shortReadAt = -1; // delivers one byte less than asked
     int failWriteAt = -1;
-    int shortWriteAt = -1; // takes one byte less than asked
+    int shortWriteAt = -1;      // takes one byte less than asked
     bool lengthUnknown = false; // the file's length cannot be told
     OSErr closeReadDescriptorResult = noErr;
 };

@@ -30,8 +30,8 @@ void operator delete(void* p, size_t) noexcept {
 namespace readfix {
 
 void ClearBeforeOpen() {
-    gPixelBuffer.clear();
-    gPixelBuffer.shrink_to_fit();
+    gPlugin.pixelBuffer.clear();
+    gPlugin.pixelBuffer.shrink_to_fit();
     gLargestAllocation = 0;
 }
 

@@ -16,7 +16,7 @@ using Bytes = std::vector<uint8_t>;
 struct TestImage {
     blptest::BlpFile file;
     int planes = 0;
-    Bytes pixels; // decoded values as they must stand in gPixelBuffer, `planes` per pixel
+    Bytes pixels; // decoded values as they must stand in gPlugin.pixelBuffer, `planes` per pixel
     uint32_t Width() const { return file.header.width; }
     uint32_t Height() const { return file.header.height; }
     Bytes Build() const { return blptest::BuildBlp(file); }
@@ -137,7 +137,7 @@ inline TestImage DxtImage(uint8_t alphaDepth, uint8_t alphaType, Dxt kind, uint3
     return t;
 }
 
-// Frees the image an earlier open left in gPixelBuffer and restarts the count of the largest
+// Frees the image an earlier open left in gPlugin.pixelBuffer and restarts the count of the largest
 // single operator new request (AllocationProbe.cpp), so that what follows is the next open's
 // own.
 void ClearBeforeOpen();

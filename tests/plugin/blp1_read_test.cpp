@@ -93,7 +93,7 @@ TEST(ReadBlp1, EveryContentKindReachesTheHost) {
         EXPECT_EQ(host.ImageSize().h, int32_t(image.file.width));
         EXPECT_EQ(host.ImageSize().v, int32_t(image.file.height));
         EXPECT_EQ(host.receivedPlanes, image.planes);
-        EXPECT_EQ(gPixelBuffer, image.pixels) << "gPixelBuffer keeps the true values";
+        EXPECT_EQ(gPlugin.pixelBuffer, image.pixels) << "gPlugin.pixelBuffer keeps the true values";
         EXPECT_EQ(host.received, readfix::RaisedZeros(image.pixels));
     }
 }
@@ -240,7 +240,7 @@ TEST(ReadBlp1, EachRefusalEndsTheOpenWithItsCode) {
         readfix::ClearBeforeOpen();
         EXPECT_EQ(host.Open(file), c.result);
         EXPECT_TRUE(host.received.empty()) << "no rows of a refused image";
-        EXPECT_TRUE(gPixelBuffer.empty());
+        EXPECT_TRUE(gPlugin.pixelBuffer.empty());
         EXPECT_LE(readfix::LargestAllocation(), c.allocationBound);
     }
 }

@@ -147,7 +147,9 @@ TEST(Dispatch, OptionsPrepareTakesThirtyTwoBitSides) {
     const struct {
         int32_t width, height;
         int16_t expected;
-    } cases[] = {{65600, 64, errReportString}, {64, 65600, errReportString}, {65536, 64, 0},
+    } cases[] = {{65600, 64, errReportString},
+                 {64, 65600, errReportString},
+                 {65536, 64, 0},
                  {64, 131072, 0}};
     for (const auto& c : cases) {
         TestHost host;

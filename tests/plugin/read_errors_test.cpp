@@ -219,7 +219,7 @@ TEST(ReadErrors, EachFailureStopsTheOpenWithItsCode) {
         EXPECT_EQ(host.Get<void*>(fmt::imageRsrcData) != nullptr, c.keepsImageResources);
         if (c.selector == formatSelectorReadStart) {
             ExpectUndescribed(host.record);
-            EXPECT_TRUE(gPixelBuffer.empty()) << "nothing decoded";
+            EXPECT_TRUE(gPlugin.pixelBuffer.empty()) << "nothing decoded";
             EXPECT_EQ(host.log.bufferNew, 0);
         }
     }

@@ -124,7 +124,8 @@ TEST(Read, EveryDecodeTableRowReachesTheHost) {
             ASSERT_EQ(host.Open(image.Build()), 0);
 
             ExpectDescribed(host.recordAfterReadStart, use32, w, h, image.planes);
-            EXPECT_EQ(gPixelBuffer, image.pixels) << "gPixelBuffer keeps the true values";
+            EXPECT_EQ(gPlugin.pixelBuffer, image.pixels)
+                << "gPlugin.pixelBuffer keeps the true values";
             EXPECT_EQ(host.received, readfix::RaisedZeros(image.pixels));
             ExpectDeliveredRowByRow(host, w, h);
             // One pass: FilterFile's seek and read, then seek, magic, header, palette, level.
@@ -155,7 +156,7 @@ TEST(Read, SixteenBitCoordinatesKeepTheLowBits) {
         EXPECT_EQ(r.GetAt<uint16_t>(fmt::theRect, 4), uint16_t(c.height));
         EXPECT_EQ(r.Get<int32_t>(fmt::rowBytes), int32_t(c.width * 3));
         EXPECT_TRUE(testhost::Untouched(r, fmt::imageSize32));
-        EXPECT_EQ(gPixelBuffer.size(), size_t(c.width) * c.height * 3);
+        EXPECT_EQ(gPlugin.pixelBuffer.size(), size_t(c.width) * c.height * 3);
         host.Call(formatSelectorReadFinish);
     }
 }
@@ -190,15 +191,15 @@ TEST(Read, Level0IsTakenFromItsOffset) {
     }
 }
 
-// The last image stays in gPixelBuffer until the next ReadStart replaces it whole.
+// The last image stays in gPlugin.pixelBuffer until the next ReadStart replaces it whole.
 TEST(Read, EachOpenReplacesThePixelBuffer) {
     TestHost host;
     const TestImage big = readfix::BgraImage(8, 4, 4, 4);
     const TestImage small = readfix::PaletteImage(0, 2, 1, 3);
     ASSERT_EQ(host.Open(big.Build()), 0);
-    EXPECT_EQ(gPixelBuffer, big.pixels);
+    EXPECT_EQ(gPlugin.pixelBuffer, big.pixels);
     ASSERT_EQ(host.Open(small.Build()), 0);
-    EXPECT_EQ(gPixelBuffer, small.pixels);
+    EXPECT_EQ(gPlugin.pixelBuffer, small.pixels);
     EXPECT_EQ(host.received, readfix::RaisedZeros(small.pixels));
 }
 

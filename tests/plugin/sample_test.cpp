@@ -93,7 +93,7 @@ TEST(Samples, HostileFilesFailQuicklyWithoutLargeAllocations) {
         readfix::ClearBeforeOpen();
         EXPECT_NE(host.Open(bytes), 0);
         EXPECT_LT(readfix::LargestAllocation(), size_t(1) << 20);
-        EXPECT_LT(gPixelBuffer.capacity(), size_t(1) << 20);
+        EXPECT_LT(gPlugin.pixelBuffer.capacity(), size_t(1) << 20);
         EXPECT_EQ(host.log.advanceStateCalls, 0) << "no rows of a refused image";
         EXPECT_EQ(host.LiveBuffers(), 0);
         ++checked;

@@ -25,8 +25,8 @@ TestImage SmallImage() {
 // Points the plug-in's globals at the host, as the entry point does, for direct calls.
 void Enter(TestHost& host) {
     host.Call(formatSelectorReadPrepare); // the private block and the record's pointers
-    gFormatRecord = static_cast<FormatRecord*>(host.record.data());
-    gResult = &host.result;
+    gPlugin.formatRecord = static_cast<FormatRecord*>(host.record.data());
+    gPlugin.result = &host.result;
     gBasicSuite = host.Get<SPBasicSuite*>(hostabi::format::sSPBasic);
 }
 

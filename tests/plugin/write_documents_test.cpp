@@ -3,7 +3,8 @@
 #include "TestHost.h"
 
 #include "BLP/Encode.h"
-#include "SaveOptions.h"
+#include "DialogRequest.h"
+#include "PluginGlobals.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -119,8 +120,8 @@ TEST(WriteDocuments, EveryKindEncodesTheExpandedPixels) {
             TestHost host;
             host.SetImageToSave(kWidth, kHeight, pixels, d.mode, 8, d.planes);
             ASSERT_EQ(host.Save(kind, alpha), 0);
-            const blp::SaveChoice choice = blp::ChooseEncoding(kind, alpha);
-            EXPECT_TRUE(host.FileBytes() == blp::EncodeImage(level0, choice).bytes);
+            EXPECT_TRUE(host.FileBytes() ==
+                        blp::EncodeImage(level0, blptest::DialogRequest(kind, alpha)).bytes);
         }
     }
 }
@@ -173,7 +174,7 @@ TEST(WriteDocuments, WriteStartRefusesOtherDocumentsBeforeTheFileIsTouched) {
         TestHost host;
         host.SetEmptyFile();
         host.SetImageToSave(d.width, d.height, {}, d.mode, d.depth, d.planes);
-        gSaveOptions = {3, 3};
+        SetSaveRequest(blptest::DialogRequest(3, 3));
         EXPECT_EQ(host.Step(formatSelectorWriteStart), paramErr);
         EXPECT_EQ(host.log.seeks, 0);
         EXPECT_EQ(host.log.bufferNew, 0);

@@ -2,8 +2,8 @@
 // written after it and the row buffer always goes back.
 #include "TestHost.h"
 
+#include "DialogRequest.h"
 #include "PluginGlobals.h"
-#include "SaveOptions.h"
 #include "Write.h"
 
 #include <algorithm>
@@ -26,8 +26,9 @@ std::vector<uint8_t> Pattern(int32_t width, int32_t height) {
     return rgba;
 }
 
-int16_t CallWriteStart(TestHost& host, const SaveOptions& options, bool keepResult = false) {
-    gSaveOptions = options;
+int16_t CallWriteStart(TestHost& host, const std::optional<blp::SaveRequest>& request,
+                       bool keepResult = false) {
+    gPlugin.saveRequest = request;
     return host.Step(formatSelectorWriteStart, keepResult);
 }
 
@@ -139,8 +140,8 @@ TEST(WriteFaults, WriteReportingSuccessWithFewerBytesIsDiskFull) {
     // this is the one way such a write reaches WriteBytes.
     TestHost host;
     host.SetEmptyFile();
-    gFormatRecord = static_cast<FormatRecord*>(host.record.data());
-    gResult = &host.result;
+    gPlugin.formatRecord = static_cast<FormatRecord*>(host.record.data());
+    gPlugin.result = &host.result;
     host.Set(fmt::dataFork, intptr_t(host.fd));
     host.result = 0;
     const std::vector<uint8_t> bytes(65536 + 4, 0x7E);
@@ -159,7 +160,7 @@ TEST(WriteFaults, ResultAlreadySetOnEntryDoesNothing) {
     TestHost host;
     host.SetImageToSave(4, 4, Pattern(4, 4));
     host.result = -7;
-    EXPECT_EQ(CallWriteStart(host, {1, 0}, /*keepResult=*/true), -7);
+    EXPECT_EQ(CallWriteStart(host, blptest::DialogRequest(1, 0), /*keepResult=*/true), -7);
     EXPECT_EQ(host.log.seeks, 0);
     EXPECT_EQ(host.log.bufferNew, 0);
     EXPECT_EQ(host.log.advanceStateCalls, 0);
@@ -170,33 +171,32 @@ TEST(WriteFaults, ResultAlreadySetOnEntryDoesNothing) {
 TEST(WriteFaults, SizesAndOptionsNoDialogCouldGiveAreRefusedBeforeTheFileIsTouched) {
     struct Case {
         int32_t width, height;
-        SaveOptions options;
+        std::optional<blp::SaveRequest> request;
     };
     const Case cases[] = {
         // Sides that are not powers of two: a host that skipped OptionsPrepare.
-        {3, 4, {1, 0}},
-        {4, 6, {0, 0}},
-        {96, 96, {3, 3}},
-        {0, 4, {1, 0}},
+        {3, 4, blptest::DialogRequest(1, 0)},
+        {4, 6, blptest::DialogRequest(0, 0)},
+        {96, 96, blptest::DialogRequest(3, 3)},
+        {0, 4, blptest::DialogRequest(1, 0)},
         // Through 32-bit coordinates: rowBytes, 4 x width, would not fit the host's field.
-        {1 << 29, 1, {3, 3}},
-        // Options the dialog never stores.
-        {4, 4, {}},
-        {4, 4, {1}},
-        {4, 4, {4, 0}},
-        {4, 4, {-1, 0}},
-        {4, 4, {0, 4}},
-        {4, 4, {2, -1}},
+        {1 << 29, 1, blptest::DialogRequest(3, 3)},
+        // No dialog confirmed, or requests the dialog never stores.
+        {4, 4, std::nullopt},
+        {4, 4, blp::RequestFor(blp::Compression(4), 0)},
+        {4, 4, blp::RequestFor(blp::Compression::Indexed, 2)},
+        {4, 4, blp::RequestFor(blp::Compression::Uncompressed, 3)},
+        {4, 4, blp::SaveRequest{blp::Version::Blp2, blp::Encoding::Jpeg, 0, 0}},
     };
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height) +
-                                 " with " + std::to_string(c.options.size()) + " options";
+                                 " with " + (c.request ? "a request" : "no request");
         TestHost host;
         host.SetEmptyFile();
         // No pixels: none may be asked for.
         host.SetImageToSave(c.width, c.height, {});
         ASSERT_EQ(host.Call(formatSelectorWritePrepare), 0) << what;
-        EXPECT_EQ(CallWriteStart(host, c.options), paramErr) << what;
+        EXPECT_EQ(CallWriteStart(host, c.request), paramErr) << what;
         EXPECT_EQ(host.log.seeks, 0) << what;
         EXPECT_EQ(host.log.bufferNew, 0) << what;
         EXPECT_EQ(host.log.advanceStateCalls, 0) << what;

@@ -3,7 +3,8 @@
 #include "TestHost.h"
 
 #include "BLP/Encode.h"
-#include "SaveOptions.h"
+#include "DialogRequest.h"
+#include "PluginGlobals.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -93,8 +94,8 @@ uint32_t LevelLength(const Choice& c, uint32_t w, uint32_t h) {
 }
 
 // WriteStart alone, as a host that went straight to it would call it.
-int16_t CallWriteStart(TestHost& host, const SaveOptions& options) {
-    gSaveOptions = options;
+int16_t CallWriteStart(TestHost& host, int32_t kind, int32_t alpha) {
+    SetSaveRequest(blptest::DialogRequest(kind, alpha));
     return host.Step(formatSelectorWriteStart);
 }
 
@@ -184,7 +185,7 @@ TEST(Write, LevelsLieBackToBackAfterThePaletteBlockAndEndTheFile) {
             // The converter encodes through the same function; both must write the same bytes.
             blp::LevelImage level0{uint32_t(width), uint32_t(height), 4, image};
             const std::vector<uint8_t> converted =
-                blp::EncodeImage(level0, blp::ChooseEncoding(c.kind, c.alpha)).bytes;
+                blp::EncodeImage(level0, blptest::DialogRequest(c.kind, c.alpha)).bytes;
             EXPECT_TRUE(file == converted) << what << ": differs from the converter's bytes";
         }
     }
@@ -349,7 +350,7 @@ TEST(Write, SecondSaveStartsAtTheStartOfItsFileWithItsOwnOptions) {
     for (int16_t selector : {formatSelectorOptionsPrepare, formatSelectorEstimatePrepare,
                              formatSelectorEstimateStart, formatSelectorWritePrepare})
         ASSERT_EQ(host.Call(selector), 0);
-    ASSERT_EQ(CallWriteStart(host, {3, 3}), 0);
+    ASSERT_EQ(CallWriteStart(host, 3, 3), 0);
     ASSERT_EQ(host.Call(formatSelectorWriteFinish), 0);
 
     const std::vector<uint8_t> file = host.FileBytes();

@@ -72,12 +72,17 @@ inline std::vector<std::string> ChangedOutside(const std::vector<uint8_t>& befor
 // write the host does not expect.
 inline const std::vector<Field>& PluginWritableFormatFields() {
     using namespace format;
-    static const std::vector<Field> fields = {
-        errorString, PluginUsing32BitCoordinates, maxData,       minDataBytes,  maxDataBytes,
-        data,        imageMode,                   depth,         planes,        imageSize,
-        imageSize32, theRect,                     theRect32,     loPlane,       hiPlane,
-        colBytes,    rowBytes,                    planeBytes,    imageRsrcData, imageRsrcSize,
-        transparencyPlane};
+    static const std::vector<Field> fields = {errorString,      PluginUsing32BitCoordinates,
+                                              maxData,          minDataBytes,
+                                              maxDataBytes,     data,
+                                              imageMode,        depth,
+                                              planes,           imageSize,
+                                              imageSize32,      theRect,
+                                              theRect32,        loPlane,
+                                              hiPlane,          colBytes,
+                                              rowBytes,         planeBytes,
+                                              imageRsrcData,    imageRsrcSize,
+                                              transparencyPlane};
     return fields;
 }
 

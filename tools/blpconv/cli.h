@@ -1,5 +1,8 @@
 #pragma once
 // The command line as a plain record: what to run, on which files, with which choices.
+#include "BLP/SaveRequest.h"
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,8 +19,9 @@ struct CliOptions {
     std::string outDir;                // set: batch mode, every file in `files` is an input
     OutputFormat batchFormat = OutputFormat::Png;
     int level = 0;
-    int compressionKind = 1; // the options dialog opens with "DXT Compression"
-    int alphaSetting = 3;    // ... and "8-bit Alpha"
+    // The plug-in's options dialog opens with "DXT Compression" and "8-bit Alpha".
+    blp::Compression compression = blp::Compression::Dxt;
+    uint8_t alphaDepth = 8;
     bool json = false;
     unsigned jobs = 0; // 0: one per core
 };
@@ -32,7 +36,13 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args);
 // The help text: the overview for Command::Help, else the page of one command.
 std::string HelpText(Command topic);
 
+// --compression's names in the order of blp::Compression; --alpha's names and their depths.
 extern const char* const kCompressionNames[4]; // indexed, dxt, dxt5, uncompressed
 extern const char* const kAlphaNames[4];       // none, 1, 4, 8
+extern const uint8_t kAlphaDepths[4];          // 0, 1, 4, 8
+
+const char* CompressionName(blp::Compression compression);
+// The --alpha name of a depth: "none" for 0.
+const char* AlphaName(uint8_t alphaDepth);
 
 } // namespace blpconv

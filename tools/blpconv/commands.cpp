@@ -56,10 +56,9 @@ unsigned JobCount(const CliOptions& options) {
 
 ConvertFn Converter(const CliOptions& options) {
     if (options.command == Command::Encode) {
-        const blp::SaveChoice choice =
-            blp::ChooseEncoding(options.compressionKind, options.alphaSetting);
-        return [choice](const BatchItem& item, std::string& error) {
-            return EncodeFile(fs::u8path(item.input), fs::u8path(item.output), choice, error);
+        const blp::SaveRequest request = blp::RequestFor(options.compression, options.alphaDepth);
+        return [request](const BatchItem& item, std::string& error) {
+            return EncodeFile(fs::u8path(item.input), fs::u8path(item.output), request, error);
         };
     }
     const int level = options.level;

@@ -20,10 +20,6 @@ double Psnr(double squaredError, double samples) {
     return 10.0 * std::log10(255.0 * 255.0 * samples / squaredError);
 }
 
-bool SameChoice(const blp::SaveChoice& a, const blp::SaveChoice& b) {
-    return a.encoding == b.encoding && a.alphaDepth == b.alphaDepth && a.alphaType == b.alphaType;
-}
-
 std::string Decibels(double value) {
     if (std::isinf(value)) return "inf";
     char text[32];
@@ -32,9 +28,9 @@ std::string Decibels(double value) {
 }
 
 std::string Flags(const ChoiceResult& result) {
-    std::string flags = std::string("--compression ") + kCompressionNames[result.compressionKind];
+    std::string flags = std::string("--compression ") + CompressionName(result.compression);
     if (result.name.find('/') != std::string::npos)
-        flags += std::string(" --alpha ") + kAlphaNames[result.alphaSetting];
+        flags += std::string(" --alpha ") + AlphaName(result.alphaDepth);
     return flags;
 }
 
@@ -65,14 +61,14 @@ AlphaClass ClassifyAlpha(const blp::LevelImage& rgba) {
     return distinct <= 16 ? AlphaClass::FewLevels : AlphaClass::Smooth;
 }
 
-AlphaClass AlphaCarried(const blp::SaveChoice& choice) {
-    int depth = choice.alphaDepth;
-    if (choice.encoding == 2) {
-        const blp::DxtFormat format = blp::DxtFormatFor(choice.alphaDepth, choice.alphaType);
+AlphaClass AlphaCarried(const blp::SaveRequest& request) {
+    int depth = request.alphaDepth;
+    if (request.encoding == blp::Encoding::Dxt) {
+        const blp::DxtFormat format = blp::DxtFormatFor(request.alphaDepth, request.alphaType);
         // DXT3 blocks hold 4 bits of alpha, DXT5 blocks 8.
         depth = format == blp::DxtFormat::Dxt3   ? 4
                 : format == blp::DxtFormat::Dxt5 ? 8
-                                                 : choice.alphaDepth;
+                                                 : request.alphaDepth;
     }
     switch (depth) {
     case 0:
@@ -109,25 +105,25 @@ Quality MeasureQuality(const blp::LevelImage& reference, const blp::LevelImage& 
 
 std::vector<ChoiceResult> DistinctChoices() {
     std::vector<ChoiceResult> choices;
-    for (int kind = 0; kind < 4; ++kind) {
-        // A kind whose four alpha settings all write the same file needs no alpha in its name.
-        const blp::SaveChoice first = blp::ChooseEncoding(kind, 0);
+    for (int k = 0; k < 4; ++k) {
+        const blp::Compression kind = blp::Compression(k);
+        // A kind whose four alpha depths all write the same file needs no alpha in its name.
+        const blp::SaveRequest first = blp::RequestFor(kind, kAlphaDepths[0]);
         bool alphaMatters = false;
-        for (int alpha = 1; alpha < 4; ++alpha)
-            alphaMatters |= !SameChoice(first, blp::ChooseEncoding(kind, alpha));
-        for (int alpha = 0; alpha < 4; ++alpha) {
-            const blp::SaveChoice choice = blp::ChooseEncoding(kind, alpha);
-            const bool known = std::any_of(choices.begin(), choices.end(), [&](const auto& c) {
-                return SameChoice(c.choice, choice);
-            });
+        for (const uint8_t depth : kAlphaDepths)
+            alphaMatters |= !(blp::RequestFor(kind, depth) == first);
+        for (const uint8_t depth : kAlphaDepths) {
+            const blp::SaveRequest request = blp::RequestFor(kind, depth);
+            const bool known = std::any_of(choices.begin(), choices.end(),
+                                           [&](const auto& c) { return c.request == request; });
             if (known) continue;
             ChoiceResult result;
-            result.name = kCompressionNames[kind];
-            if (alphaMatters) result.name += std::string("/") + kAlphaNames[alpha];
-            result.compressionKind = kind;
-            result.alphaSetting = alpha;
-            result.choice = choice;
-            result.carries = AlphaCarried(choice);
+            result.name = CompressionName(kind);
+            if (alphaMatters) result.name += std::string("/") + AlphaName(depth);
+            result.compression = kind;
+            result.alphaDepth = depth;
+            result.request = request;
+            result.carries = AlphaCarried(request);
             choices.push_back(result);
         }
     }
@@ -140,11 +136,10 @@ Comparison CompareChoices(const blp::LevelImage& rgba) {
     comparison.choices = DistinctChoices();
     for (ChoiceResult& result : comparison.choices) {
         const auto start = std::chrono::steady_clock::now();
-        const blp::EncodedImage encoded = blp::EncodeImage(rgba, result.choice);
+        const blp::EncodedImage encoded = blp::EncodeImage(rgba, result.request);
         const auto stop = std::chrono::steady_clock::now();
         if (encoded.status != blp::Status::Ok) {
-            comparison.error =
-                "cannot encode " + result.name + ": " + blp::Describe(encoded.status);
+            comparison.error = "cannot encode " + result.name + ": " + encoded.reason;
             return comparison;
         }
         const std::vector<uint8_t>& file = encoded.bytes;
@@ -164,7 +159,7 @@ Comparison CompareChoices(const blp::LevelImage& rgba) {
     const auto& choices = comparison.choices;
     double bestScore = -std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < choices.size(); ++i) {
-        if (!choices[i].candidate || choices[i].choice.encoding == 3) continue;
+        if (!choices[i].candidate || choices[i].request.encoding == blp::Encoding::Bgra) continue;
         if (choices[i].score > bestScore) {
             bestScore = choices[i].score;
             comparison.best = i;
@@ -211,11 +206,11 @@ std::string CompareJson(const std::string& file, const Comparison& comparison) {
         char timing[32];
         std::snprintf(timing, sizeof timing, "%.3f", c.encodeMilliseconds);
         out += std::string(i ? "," : "") + "{\"name\":" + JsonString(c.name) +
-               ",\"compression\":" + JsonString(kCompressionNames[c.compressionKind]) +
-               ",\"alpha\":" + JsonString(kAlphaNames[c.alphaSetting]) +
-               ",\"encoding\":" + std::to_string(c.choice.encoding) +
-               ",\"alphaDepth\":" + std::to_string(c.choice.alphaDepth) +
-               ",\"alphaType\":" + std::to_string(c.choice.alphaType) +
+               ",\"compression\":" + JsonString(CompressionName(c.compression)) +
+               ",\"alpha\":" + JsonString(AlphaName(c.alphaDepth)) +
+               ",\"encoding\":" + std::to_string(blp::Blp2EncodingOf(c.request.encoding)) +
+               ",\"alphaDepth\":" + std::to_string(c.request.alphaDepth) +
+               ",\"alphaType\":" + std::to_string(c.request.alphaType) +
                ",\"carries\":" + JsonString(AlphaClassName(c.carries)) +
                ",\"bytes\":" + std::to_string(c.fileSize) +
                ",\"colorPsnr\":" + JsonDecibels(c.quality.colorPsnr) +

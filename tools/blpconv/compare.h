@@ -17,7 +17,7 @@ const char* AlphaClassName(AlphaClass alphaClass);
 AlphaClass ClassifyAlpha(const blp::LevelImage& rgba);
 
 // The alpha a save choice can hold, by the blocks or plane it writes.
-AlphaClass AlphaCarried(const blp::SaveChoice& choice);
+AlphaClass AlphaCarried(const blp::SaveRequest& request);
 
 struct Quality {
     double colorPsnr = 0; // red, green and blue together; infinity when identical
@@ -30,9 +30,9 @@ Quality MeasureQuality(const blp::LevelImage& reference, const blp::LevelImage& 
 
 struct ChoiceResult {
     std::string name; // "indexed/8", "dxt5", ...
-    int compressionKind = 0;
-    int alphaSetting = 0;
-    blp::SaveChoice choice{};
+    blp::Compression compression = blp::Compression::Indexed;
+    uint8_t alphaDepth = 0; // as given with --alpha
+    blp::SaveRequest request;
     AlphaClass carries = AlphaClass::None;
     uint64_t fileSize = 0;
     Quality quality;
@@ -49,7 +49,7 @@ struct Comparison {
     std::string error;      // set when a choice could not be encoded or decoded back
 };
 
-// The distinct results of the 4 x 4 dialog choices, in dialog order (11 of them).
+// The distinct requests of the 4 x 4 dialog choices, in dialog order (11 of them).
 std::vector<ChoiceResult> DistinctChoices();
 
 // Encodes, decodes level 0 back and measures every choice.

@@ -28,13 +28,13 @@ bool LoadSourceImage(const fs::path& in, blp::LevelImage& out, std::string& erro
     return true;
 }
 
-bool EncodeFile(const fs::path& in, const fs::path& out, const blp::SaveChoice& choice,
+bool EncodeFile(const fs::path& in, const fs::path& out, const blp::SaveRequest& request,
                 std::string& error) {
     blp::LevelImage image;
     if (!LoadSourceImage(in, image, error)) return false;
-    const blp::EncodedImage encoded = blp::EncodeImage(std::move(image), choice);
+    const blp::EncodedImage encoded = blp::EncodeImage(std::move(image), request);
     if (encoded.status != blp::Status::Ok) {
-        error = in.u8string() + ": cannot encode: " + blp::Describe(encoded.status);
+        error = in.u8string() + ": cannot encode: " + encoded.reason;
         return false;
     }
     if (!WriteFileAtomically(out, encoded.bytes, error)) {

@@ -15,7 +15,7 @@ namespace blpconv {
 bool LoadSourceImage(const std::filesystem::path& in, blp::LevelImage& out, std::string& error);
 
 bool EncodeFile(const std::filesystem::path& in, const std::filesystem::path& out,
-                const blp::SaveChoice& choice, std::string& error);
+                const blp::SaveRequest& request, std::string& error);
 
 bool DecodeFile(const std::filesystem::path& in, const std::filesystem::path& out, int level,
                 std::string& error);

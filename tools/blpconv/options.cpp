@@ -41,15 +41,18 @@ std::string ApplyTo(CliOptions& options, const std::string&, const std::string& 
 }
 
 std::string ApplyCompression(CliOptions& options, const std::string&, const std::string& value) {
-    options.compressionKind = IndexOf(kCompressionNames, value);
-    if (options.compressionKind >= 0) return "";
-    return "--compression takes indexed, dxt, dxt5 or uncompressed, not '" + value + "'";
+    const int kind = IndexOf(kCompressionNames, value);
+    if (kind < 0)
+        return "--compression takes indexed, dxt, dxt5 or uncompressed, not '" + value + "'";
+    options.compression = blp::Compression(kind);
+    return "";
 }
 
 std::string ApplyAlpha(CliOptions& options, const std::string&, const std::string& value) {
-    options.alphaSetting = IndexOf(kAlphaNames, value);
-    if (options.alphaSetting >= 0) return "";
-    return "--alpha takes none, 1, 4 or 8, not '" + value + "'";
+    const int alpha = IndexOf(kAlphaNames, value);
+    if (alpha < 0) return "--alpha takes none, 1, 4 or 8, not '" + value + "'";
+    options.alphaDepth = kAlphaDepths[alpha];
+    return "";
 }
 
 std::string ApplyOutputDir(CliOptions& options, const std::string& spelled,
@@ -70,6 +73,17 @@ std::string ApplyJobs(CliOptions& options, const std::string& spelled, const std
 
 const char* const kCompressionNames[4] = {"indexed", "dxt", "dxt5", "uncompressed"};
 const char* const kAlphaNames[4] = {"none", "1", "4", "8"};
+const uint8_t kAlphaDepths[4] = {0, 1, 4, 8};
+
+const char* CompressionName(blp::Compression compression) {
+    return kCompressionNames[size_t(compression)];
+}
+
+const char* AlphaName(uint8_t alphaDepth) {
+    for (size_t i = 0; i < 4; ++i)
+        if (kAlphaDepths[i] == alphaDepth) return kAlphaNames[i];
+    return "?";
+}
 
 namespace {
 

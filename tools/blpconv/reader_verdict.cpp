@@ -1,28 +1,12 @@
 #include "reader_verdict.h"
 
-#include "PIErrors.h"
-#include "StatusCodes.h"
+#include "HostCodes.h"
 
 namespace blpconv {
 namespace {
 
 std::string Num(uint64_t value) {
     return std::to_string(value);
-}
-
-const char* CodeName(int code) {
-    switch (code) {
-    case readErr:
-        return "readErr";
-    case writErr:
-        return "writErr";
-    case eofErr:
-        return "eofErr";
-    case formatCannotRead:
-        return "formatCannotRead";
-    default:
-        return "error";
-    }
 }
 
 std::string HoldsFrom(const ReaderFacts& f) {
@@ -79,6 +63,7 @@ std::string Reason(blp::Status status, const ReaderFacts& f) {
     case Status::NotPowerOfTwo:
     case Status::FileTooLarge:
     case Status::BadChoice:
+    case Status::ChainMismatch:
         break;
     }
     return blp::Describe(status);
@@ -90,7 +75,7 @@ ReaderVerdict Refusal(blp::Status status, const ReaderFacts& facts) {
     ReaderVerdict verdict;
     verdict.status = status;
     verdict.code = HostCodeOf(status);
-    verdict.codeName = CodeName(verdict.code);
+    verdict.codeName = HostCodeName(int16_t(verdict.code));
     verdict.reason = Reason(status, facts);
     return verdict;
 }

@@ -5,6 +5,6 @@
 
 namespace blp::internal {
 
-EncodedImage EncodeAnySides(LevelImage level0, const SaveChoice& choice);
+EncodedImage EncodeAnySides(LevelImage level0, const SaveRequest& request);
 
 } // namespace blp::internal

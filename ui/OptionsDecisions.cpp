@@ -1,4 +1,4 @@
-#include "OptionsChoice.h"
+#include "OptionsDecisions.h"
 
 #include "DialogTemplates.h"
 
@@ -24,6 +24,11 @@ std::array<bool, kAlphaButtons> AlphaButtonsEnabled(int32_t kind) {
     return kCompressionRows[kind].alphaEnabled;
 }
 
-OptionsChoice ChoiceOf(int32_t kind, int checkedButton) {
-    return {kind, checkedButton - BLP_FIRST_ALPHA_BUTTON};
+int32_t AlphaSettingOf(int checkedButton) {
+    return checkedButton - BLP_FIRST_ALPHA_BUTTON;
+}
+
+blp::SaveRequest ChoiceOf(int32_t kind, int32_t alphaSetting) {
+    constexpr uint8_t kDepths[kAlphaButtons] = {0, 1, 4, 8};
+    return blp::RequestFor(static_cast<blp::Compression>(kind), kDepths[alphaSetting]);
 }

@@ -1,8 +1,8 @@
-#include "StatusCodes.h"
+#include "HostCodes.h"
 
 #include "PIErrors.h"
 
-OSErr HostCodeOf(blp::Status status) {
+int16_t HostCodeOf(blp::Status status) {
     using blp::Status;
     switch (status) {
     case Status::Ok:
@@ -30,8 +30,24 @@ OSErr HostCodeOf(blp::Status status) {
         return errReportString;
     // Saves that WriteStart's own checks let through only when a host skips OptionsPrepare.
     case Status::BadChoice:
+    case Status::ChainMismatch:
     case Status::FileTooLarge:
         return paramErr;
     }
     return paramErr;
+}
+
+const char* HostCodeName(int16_t code) {
+    switch (code) {
+    case readErr:
+        return "readErr";
+    case writErr:
+        return "writErr";
+    case eofErr:
+        return "eofErr";
+    case formatCannotRead:
+        return "formatCannotRead";
+    default:
+        return "error";
+    }
 }

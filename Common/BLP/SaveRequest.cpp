@@ -1,0 +1,57 @@
+#include "SaveRequest.h"
+
+namespace blp {
+namespace {
+
+// The alphaType values the table of save choices stores besides DXT5's.
+constexpr uint8_t kAlphaTypeOpaqueDxt = 0;
+constexpr uint8_t kAlphaTypeDxt3 = 1;
+constexpr uint8_t kAlphaTypeOpaqueBgra = 2;
+constexpr uint8_t kAlphaTypePlane = 8;
+
+bool IsAlphaDepth(uint8_t depth) {
+    return depth == 0 || depth == 1 || depth == 4 || depth == 8;
+}
+
+} // namespace
+
+bool operator==(const SaveRequest& a, const SaveRequest& b) {
+    return a.version == b.version && a.encoding == b.encoding && a.alphaDepth == b.alphaDepth &&
+           a.alphaType == b.alphaType;
+}
+
+SaveRequest RequestFor(Compression kind, uint8_t alphaDepth) {
+    // A kind or a depth outside the table: a request the writer refuses.
+    constexpr SaveRequest kOutside{Version::Blp2, Encoding::Bgra, 0xFF, 0};
+    if (!IsAlphaDepth(alphaDepth)) return kOutside;
+    switch (kind) {
+    case Compression::Indexed:
+        return {Version::Blp2, Encoding::Palette, alphaDepth, kAlphaTypePlane};
+    case Compression::Dxt:
+        return {Version::Blp2, Encoding::Dxt, alphaDepth,
+                alphaDepth >= 4 ? kAlphaTypeDxt3 : kAlphaTypeOpaqueDxt};
+    case Compression::Dxt5:
+        return {Version::Blp2, Encoding::Dxt, 8, kAlphaTypeDxt5};
+    case Compression::Uncompressed:
+        return alphaDepth == 8
+                   ? SaveRequest{Version::Blp2, Encoding::Bgra, 8, kAlphaTypePlane}
+                   : SaveRequest{Version::Blp2, Encoding::Bgra, 0, kAlphaTypeOpaqueBgra};
+    }
+    return kOutside;
+}
+
+bool IsWritable(const SaveRequest& request) {
+    if (request.version != Version::Blp2 || !IsAlphaDepth(request.alphaDepth)) return false;
+    switch (request.encoding) {
+    case Encoding::Palette:
+    case Encoding::Dxt:
+        return true;
+    case Encoding::Bgra:
+        return request.alphaDepth == 0 || request.alphaDepth == 8;
+    case Encoding::Jpeg:
+        break;
+    }
+    return false;
+}
+
+} // namespace blp

@@ -1,0 +1,35 @@
+#pragma once
+// What a save asks of the writer: one record, whichever front end fills it in.
+#include <cstdint>
+
+namespace blp {
+
+enum class Version : uint8_t { Blp1 = 1, Blp2 = 2 };
+
+// How a file stores its levels, whatever number its version's header gives it.
+enum class Encoding : uint8_t { Palette, Dxt, Bgra, Jpeg };
+
+// The compression kinds a user picks from, in the order every front end lists them.
+enum class Compression : uint8_t { Indexed, Dxt, Dxt5, Uncompressed };
+
+// BLP2's alphaType that, with DXT blocks and 8 bits of alpha, selects DXT5 over DXT3.
+constexpr uint8_t kAlphaTypeDxt5 = 7;
+
+struct SaveRequest {
+    Version version = Version::Blp2;
+    Encoding encoding = Encoding::Dxt;
+    uint8_t alphaDepth = 8; // bits of alpha a pixel keeps: 0, 1, 4 or 8
+    uint8_t alphaType = 1;  // BLP2's alphaType field as the table of save choices sets it
+};
+
+bool operator==(const SaveRequest& a, const SaveRequest& b);
+
+// The request for a compression kind and an alpha depth (0, 1, 4 or 8), by the table of save
+// choices: DXT with 4 or 8 bits writes DXT3 blocks, DXT5 always keeps 8 bits, uncompressed
+// keeps alpha only with 8. Another kind or depth gives a request the writer refuses (BadChoice).
+SaveRequest RequestFor(Compression kind, uint8_t alphaDepth);
+
+// Whether the writer takes the request: a BLP2 encoding with one of its alpha depths.
+bool IsWritable(const SaveRequest& request);
+
+} // namespace blp
