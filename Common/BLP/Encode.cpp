@@ -1,9 +1,9 @@
-#include "Encode.h"
+#include "BLP/Encode.h"
 
-#include "Decode.h"
-#include "LevelEncoders.h"
-#include "MipChain.h"
-#include "Palette.h"
+#include "internal/Decode.h"
+#include "internal/LevelEncoders.h"
+#include "internal/MipChain.h"
+#include "internal/Palette.h"
 #include "internal/Encode.h"
 
 #include <algorithm>

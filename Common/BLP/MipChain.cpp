@@ -1,6 +1,6 @@
-#include "MipChain.h"
+#include "internal/MipChain.h"
 
-#include "Header.h"
+#include "BLP/Header.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 // The writer's 2x2 box-filter mip chain of an RGBA image.
-#include "LevelImage.h"
+#include "BLP/LevelImage.h"
 
 #include <cstddef>
 #include <cstdint>
