@@ -9,18 +9,22 @@ namespace {
 
 const char* CompressionLabel(int32_t compression) {
     switch (compression) {
-    case kCompressionIndexed:
+    case 0:
         return "Indexed (256-colour palette)";
-    case kCompressionDxt:
+    case 1:
         return "DXT1, DXT3 with alpha";
-    case kCompressionDxt5:
+    case 2:
         return "DXT5";
-    case kCompressionUncompressed:
+    case 3:
         return "Uncompressed (BGRA)";
     case kCompressionJpeg:
         return "JPEG";
     }
     return "?";
+}
+
+const char* VersionLabel(int32_t version) {
+    return version == 1 ? "BLP1" : "BLP2";
 }
 
 const char* AlphaLabel(int32_t alpha) {
@@ -109,8 +113,10 @@ bool RunSaveDialog(SaveOptions& options) {
 
     Dialog dialog{&options, nullptr, nullptr, nullptr};
     GtkWidget* version =
-        AttachCombo(table, 0, "_Version:", gimp_int_combo_box_new("BLP2", 2, "BLP1", 1, nullptr));
-    gimp_int_combo_box_set_active(GIMP_INT_COMBO_BOX(version), options.version);
+        AttachCombo(table, 0, "_Version:", gimp_int_combo_box_new_array(0, nullptr));
+    const std::vector<int32_t> versions = OfferedVersions();
+    options.version = KeepOffered(options.version, versions);
+    Refill(version, versions, VersionLabel, options.version);
     dialog.compression =
         AttachCombo(table, 1, "_Compression:", gimp_int_combo_box_new_array(0, nullptr));
     dialog.alpha = AttachCombo(table, 2, "_Alpha:", gimp_int_combo_box_new_array(0, nullptr));

@@ -1,6 +1,10 @@
 #pragma once
-// The save choices as file-blp-save and its dialog take them, and which of them go together.
+// The save choices as file-blp-save and its dialog number them, and the codec's request for
+// them.
+#include "BLP/SaveRequest.h"
+
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct SaveOptions {
@@ -11,14 +15,18 @@ struct SaveOptions {
     int32_t mipmaps = 0;     // 0: generated from the drawable, 1: the image's layers, top first
 };
 
-constexpr int32_t kCompressionIndexed = 0;
-constexpr int32_t kCompressionDxt = 1;
-constexpr int32_t kCompressionDxt5 = 2;
-constexpr int32_t kCompressionUncompressed = 3;
 constexpr int32_t kCompressionJpeg = 4;
 
-// What the dialog offers: the compressions of a version, the alpha depths of a compression
-// (in the procedure's numbering), and whether the JPEG quality applies.
+// Why a value lies outside the procedure's numbering (empty when none does). Which
+// combinations the writer takes is the codec's to say, through the request.
+std::string OutsideNumbering(const SaveOptions& options);
+
+// The codec's request for options within the numbering.
+blp::SaveRequest RequestFor(const SaveOptions& options);
+
+// What the dialog offers: the versions the writer takes some request of, the compressions the
+// writer takes for a version with some alpha depth, and the depths it takes for a compression.
+std::vector<int32_t> OfferedVersions();
 std::vector<int32_t> OfferedCompressions(int32_t version);
 std::vector<int32_t> OfferedAlphas(int32_t version, int32_t compression);
 bool TakesQuality(const SaveOptions& options);

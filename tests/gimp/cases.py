@@ -6,7 +6,8 @@ import glob
 import os
 import shutil
 
-from gimp_batch import expect_ok, refused, same_bytes, same_pixels, scheme_string as q
+from gimp_batch import (expect_ok, refused, same_bytes, same_pixels, same_visible_pixels,
+                        scheme_string as q)
 
 # file-blp-save's numbering, and blpconv encode's words for the same choice.
 COMPRESSIONS = {0: "indexed", 1: "dxt", 2: "dxt5", 3: "uncompressed", 4: "jpeg"}
@@ -184,11 +185,12 @@ def add_saves(suite, image):
 
     # Grey, grey without alpha, indexed and RGB without alpha: GIMP writes the converted image
     # as PNG too, and blpconv encodes that PNG for the reference.
+    to_indexed = ("(gimp-image-convert-indexed image CONVERT-DITHER-NONE "
+                  "CONVERT-PALETTE-GENERATE 200 FALSE FALSE \"\")")
     conversions = {
         "grey": "(gimp-image-convert-grayscale image)",
         "grey-flat": "(gimp-image-convert-grayscale image) (gimp-image-flatten image)",
-        "indexed": "(gimp-image-convert-indexed image CONVERT-DITHER-NONE "
-                   "CONVERT-PALETTE-GENERATE 200 FALSE FALSE \"\")",
+        "indexed": f"(gimp-image-flatten image) {to_indexed}",
         "rgb-flat": "(gimp-image-flatten image)",
     }
     for kind, convert in conversions.items():
@@ -208,6 +210,25 @@ def add_saves(suite, image):
                     return problem
                 return encoded_alike(suite, png, target, target[:-4] + "-blpconv.blp", args)
             suite.add(f"save {label} as its RGB(A) pixels", body, check)
+
+    # Indexed with alpha: a PNG keeps one colour for every clear pixel, where the image keeps
+    # each pixel's own, so the visible pixels and the alpha are compared.
+    png = suite.path("save", "indexed-alpha.png")
+    target = suite.path("save", "indexed-alpha.blp")
+    body = (f"(let* ((image (blp-open-png {q(image)}))) {to_indexed} "
+            f"(file-png-save2 RUN-NONINTERACTIVE image (blp-active image) {q(png)} "
+            f"{q(png)} 0 1 0 0 0 0 0 0 1) "
+            f"{save_call('image', '(blp-active image)', target, 2, 3, 8, 75, 0)} "
+            f"(gimp-image-delete image) '())")
+
+    def check_indexed_alpha(outcome):
+        problem = expect_ok(outcome)
+        if problem:
+            return problem
+        decoded = suite.decoded(target, 0, target + ".png")
+        return same_visible_pixels(decoded, png) if decoded else "blpconv cannot decode it"
+    suite.add("save indexed-alpha-blp2-uncompressed-8 as its RGBA pixels", body,
+              check_indexed_alpha)
 
     # The last choices are remembered: a save with RUN-WITH-LAST-VALS takes the previous one's.
     first = suite.path("save", "remembered-first.blp")
@@ -284,11 +305,34 @@ def add_save_refusals(suite):
     suite.add("refuse sides that are not powers of two", body, check_sides)
 
 
+def add_choice_refusals(suite, image):
+    """Choices outside the procedure's numbering, and combinations the writer does not take."""
+    for version, compression, alpha, quality, mipmaps in (
+            (3, 1, 8, 75, 0), (2, 7, 8, 75, 0), (2, 1, 3, 75, 0), (1, 4, 8, 0, 0),
+            (1, 4, 8, 101, 0), (2, 1, 8, 75, 2),          # outside the numbering
+            (2, 4, 8, 75, 0), (1, 1, 8, 75, 0), (1, 3, 8, 75, 0), (1, 4, 4, 75, 0)):
+        label = f"{version}-{compression}-{alpha}-{quality}-{mipmaps}"
+        folder = suite.path("refuse-choice", label)
+        os.makedirs(folder)
+        target = os.path.join(folder, "out.blp")
+        body = (f"(let* ((image (blp-open-png {q(image)}))) "
+                f"{save_call('image', '(blp-active image)', target, version, compression, alpha, quality, mipmaps)})")
+
+        def check(outcome, target=target, folder=folder):
+            status, lines = outcome
+            if status != "error" or f"{target}: " not in " ".join(lines):
+                return f"expected a refusal naming the file, got {status}: {lines}"
+            return f"left behind: {os.listdir(folder)}" if os.listdir(folder) else None
+        suite.add(f"refuse version {version}, compression {compression}, alpha {alpha}, "
+                  f"quality {quality}, mipmaps {mipmaps}", body, check)
+
+
 def add_all(suite, image, samples):
     add_registration(suite)
     if samples:
         add_hostile(suite, samples)
     add_save_refusals(suite)
+    add_choice_refusals(suite, image)
     add_layer_saves(suite, image)
     add_saves(suite, image)
     add_thumbnails(suite, image)

@@ -108,6 +108,18 @@ def same_pixels(gimp_png, reference_png):
     return None
 
 
+def same_visible_pixels(decoded_png, reference_png):
+    """None when the alpha is the same everywhere and the colour wherever alpha is not 0."""
+    a = Image.open(decoded_png).convert("RGBA")
+    b = Image.open(reference_png).convert("RGBA")
+    if a.size != b.size:
+        return f"sides {a.size} against {b.size}"
+    for pa, pb in zip(a.getdata(), b.getdata()):
+        if pa[3] != pb[3] or (pa[3] and pa != pb):
+            return f"pixel {pa} where {os.path.basename(reference_png)} has {pb}"
+    return None
+
+
 def same_bytes(a, b):
     if not os.path.exists(a):
         return f"{a} was not written"

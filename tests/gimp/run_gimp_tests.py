@@ -17,8 +17,9 @@ import shutil
 import subprocess
 import sys
 
-import cases
-from gimp_batch import GIMP, GIMP_TIMEOUT, Image, Suite
+sys.dont_write_bytecode = True  # nothing written into the source tree
+import cases  # noqa: E402
+from gimp_batch import GIMP, GIMP_TIMEOUT, Image, Suite  # noqa: E402
 
 SKIP = 77
 
