@@ -8,6 +8,7 @@
 //   floor squish IMAGE.rgba dxt1|dxt3|dxt5
 //                              the mip chain of the image, then squish::CompressImage over
 //                              every level with the flags and metric the writer uses
+#include "BLP/internal/Layout.h"
 #include "BLP/Header.h"
 #include "BLP/internal/LevelEncoders.h"
 #include "BLP/internal/MipChain.h"

@@ -11,6 +11,7 @@
 //   BareCompress/<case>/<side>  squish::CompressImage over the same levels, same flags
 //   PayloadWrites/<case>/<side>/<piece>  the file of that save written through the SDK's file
 //                               calls in pieces of <piece> bytes (65535 is what the save does)
+#include "BLP/internal/Layout.h"
 #include "BLP/internal/Decode.h"
 #include "BLP/Encode.h"
 #include "BLP/Header.h"

@@ -1,6 +1,7 @@
 #pragma once
 // libsquish's flags for the codec's DXT formats; libsquish stays inside the codec's sources.
 #include "BLP/Header.h"
+#include "Layout.h"
 
 #include <squish.h>
 
