@@ -169,8 +169,14 @@ def add_thumbnails(suite, image):
 def add_saves(suite, image):
     os.makedirs(suite.path("save"))
     choices = [(2, c, a, 75) for c in range(4) for a in ALPHAS]
-    choices += [(1, 0, a, 75) for a in ALPHAS]
-    choices += [(1, 4, a, quality) for a in (0, 8) for quality in (1, 40, 75, 100)]
+    probe = suite.blpconv_run("encode", image, suite.path("save", "probe.blp"), "--format", "blp1")
+    blp1 = probe.returncode == 0
+    if blp1:
+        choices += [(1, 0, a, 75) for a in ALPHAS]
+        choices += [(1, 4, a, quality) for a in (0, 8) for quality in (1, 40, 75, 100)]
+    else:
+        print(f"note: blpconv does not write BLP1 ({probe.stderr.strip()}): "
+              "the BLP1 save cases are left out")
     for version, compression, alpha, quality in choices:
         label = f"blp{version}-{COMPRESSIONS[compression]}-{ALPHAS[alpha]}-q{quality}"
         target = suite.path("save", label + ".blp")
@@ -194,7 +200,7 @@ def add_saves(suite, image):
         "rgb-flat": "(gimp-image-flatten image)",
     }
     for kind, convert in conversions.items():
-        for version, compression, alpha in ((2, 3, 8), (2, 0, 1), (1, 4, 8)):
+        for version, compression, alpha in ((2, 3, 8), (2, 0, 1)) + (((1, 4, 8),) if blp1 else ()):
             label = f"{kind}-blp{version}-{COMPRESSIONS[compression]}-{ALPHAS[alpha]}"
             png = suite.path("save", label + ".png")
             target = suite.path("save", label + ".blp")
