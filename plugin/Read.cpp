@@ -43,13 +43,12 @@ void Refuse(blp::Status status) {
     if (!*gPlugin.result) *gPlugin.result = HostCodeOf(status);
 }
 
-// The host's file as the codec's reader takes it: one pass that seeks only where the file does
-// not already stand, and nothing at all once the result word is set. The reader judges every
-// offset and count against the file's length before it asks, so each fits the host's int32.
+// The host's file as the codec's reader takes it, from a seek to its start on: one pass that
+// seeks only where the file does not already stand, and nothing at all once the result word is
+// set. The reader judges every offset and count against the file's length before it asks, so
+// each fits the host's int32.
 class HostFile final : public blp::ByteSource {
   public:
-    explicit HostFile(uint64_t position) : position_(position) {}
-
     bool Read(uint64_t offset, size_t count, uint8_t* to) override {
         if (offset != position_) SeekTo(int32_t(offset));
         ReadBytes(int32_t(count), to);
@@ -66,10 +65,10 @@ class HostFile final : public blp::ByteSource {
     }
 
   private:
-    uint64_t position_;
+    uint64_t position_ = 0;
 };
 
-// Level 0 into gPixelBuffer, which keeps its storage from one open to the next.
+// Level 0 into the pixel buffer, which keeps its storage from one open to the next.
 void DecodeIntoPixelBuffer(HostFile& file, const blp::FileInfo& info) {
     blp::LevelImage image;
     image.pixels = std::move(gPlugin.pixelBuffer);
@@ -100,7 +99,7 @@ void CopyRowRaisingZeros(int32_t row, int32_t rowBytes, Ptr to) {
 void FilterFile() {
     if (*gPlugin.result) return;
     SeekTo(0);
-    HostFile file(0);
+    HostFile file;
     // BLP0 keeps its levels in separate files, which an open of one file cannot reach.
     Refuse(blp::IdentifyFile(file));
 }
@@ -114,7 +113,7 @@ void ReadStart() {
     ReadScriptParameters();
     if (*gPlugin.result) return;
     SeekTo(0);
-    HostFile file(0);
+    HostFile file;
     const blp::FileInfo info = blp::ReadFileInfo(file);
     // Without its first four bytes the file was never opened: the call ends at once.
     if (!info.hasMagic) return;

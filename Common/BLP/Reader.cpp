@@ -34,25 +34,30 @@ bool ReadPart(ByteSource& source, FileInfo& info, uint64_t offset, size_t count,
     return false;
 }
 
-// The entries of a 16-level table that are in use, with each level's sides and the bytes
-// its content needs there.
-template <typename Needed>
-std::vector<LevelEntry> EntriesInUse(const std::array<uint32_t, kMaxLevels>& offsets,
-                                     const std::array<uint32_t, kMaxLevels>& lengths,
-                                     uint32_t width, uint32_t height, Needed needed) {
-    std::vector<LevelEntry> levels;
+// What a version's header alone tells: sides, planes, the chain, the level table's entries in
+// use with the bytes their content needs, and where level 0 lies (told even when the file is
+// refused before that is judged).
+template <typename Header, typename Needed>
+void DescribeFromHeader(FileInfo& info, const Header& header, int planes, LevelLocation level0,
+                        uint64_t defaultLevel0Offset, Needed needed) {
+    info.hasHeader = true;
+    info.width = header.width;
+    info.height = header.height;
+    info.planes = planes;
+    info.chainLength = MipLevelCount(header.width, header.height);
+    info.level0 = level0;
+    info.defaultLevel0Offset = defaultLevel0Offset;
     for (uint32_t k = 0; k < kMaxLevels; ++k) {
-        if (offsets[k] == 0 && lengths[k] == 0) continue;
+        if (header.mipOffsets[k] == 0 && header.mipSizes[k] == 0) continue;
         LevelEntry level;
         level.index = k;
-        level.width = MipSide(width, k);
-        level.height = MipSide(height, k);
-        level.offset = offsets[k];
-        level.length = lengths[k];
+        level.width = MipSide(header.width, k);
+        level.height = MipSide(header.height, k);
+        level.offset = header.mipOffsets[k];
+        level.length = header.mipSizes[k];
         level.needed = needed(level.width, level.height);
-        levels.push_back(level);
+        info.levels.push_back(level);
     }
-    return levels;
 }
 
 // Whether the reader takes each mip from its table entries; level 0 has the file's verdict.
@@ -97,21 +102,13 @@ FileInfo ReadBlp2Info(ByteSource& source, FileInfo info, uint8_t (&bytes)[kBlp1H
     if (!ReadPart(source, info, kMagicSize, kHeaderSize - kMagicSize, bytes + kMagicSize,
                   Status::ShortHeader))
         return info;
-    info.hasHeader = true;
     info.header = ParseHeader(bytes);
     const BLPHeader& header = info.header;
-    info.width = header.width;
-    info.height = header.height;
-    info.planes = DecodedPlanes(header);
-    info.chainLength = MipLevelCount(header.width, header.height);
-    info.defaultLevel0Offset = kLevel0Offset;
-    // The location is told even when the file is refused before it is judged.
-    info.level0 = LocateLevel0(header, info.fileLength);
-    info.levels = EntriesInUse(header.mipOffsets, header.mipSizes, header.width, header.height,
-                               [&header](uint32_t w, uint32_t h) {
-                                   return LevelLength(header.encoding, header.alphaDepth,
-                                                      header.alphaType, w, h);
-                               });
+    DescribeFromHeader(info, header, DecodedPlanes(header), LocateLevel0(header, info.fileLength),
+                       kLevel0Offset, [&header](uint32_t w, uint32_t h) {
+                           return LevelLength(header.encoding, header.alphaDepth, header.alphaType,
+                                              w, h);
+                       });
     JudgeBlp2(source, info);
     JudgeLevels(info);
     return info;
@@ -147,18 +144,12 @@ FileInfo ReadBlp1Info(ByteSource& source, FileInfo info, uint8_t (&bytes)[kBlp1H
     if (!ReadPart(source, info, kMagicSize, kBlp1HeaderSize - kMagicSize, bytes + kMagicSize,
                   Status::ShortHeader))
         return info;
-    info.hasHeader = true;
     info.blp1 = ParseBlp1Header(bytes);
     const Blp1Header& header = info.blp1;
-    info.width = header.width;
-    info.height = header.height;
-    info.planes = Blp1DecodedPlanes(header);
     info.judgedWhenDecoded = header.compression == kBlp1Jpeg;
-    info.chainLength = MipLevelCount(header.width, header.height);
-    info.defaultLevel0Offset = Blp1DefaultLevel0Offset(header, 0);
-    info.level0 = LocateBlp1Level0(header, 0, info.fileLength);
-    info.levels = EntriesInUse(
-        header.mipOffsets, header.mipSizes, header.width, header.height,
+    DescribeFromHeader(
+        info, header, Blp1DecodedPlanes(header), LocateBlp1Level0(header, 0, info.fileLength),
+        Blp1DefaultLevel0Offset(header, 0),
         [&header](uint32_t w, uint32_t h) { return Blp1PaletteLevelBytes(header, w, h); });
     JudgeBlp1(source, info);
     JudgeLevels(info);
