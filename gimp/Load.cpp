@@ -29,13 +29,20 @@ Loaded LoadLevels(const char* filename, blp::ByteSource& source, const blp::File
     Loaded loaded;
     loaded.width = info.width;
     loaded.height = info.height;
-    loaded.image = NewRgbImage(levels.front().width, levels.front().height, filename);
     for (size_t k = 0; k < levels.size(); ++k) {
         blp::LevelImage level;
         const blp::LevelOutcome outcome = blp::DecodeLevel(source, info, levels[k].index, level);
         if (outcome.status != blp::Status::Ok) {
-            gimp_image_delete(loaded.image);
+            if (loaded.image != -1) gimp_image_delete(loaded.image);
             return Refusal(filename, blp::DescribeRefusal(info, levels[k].index, outcome));
+        }
+        if (k == 0) {
+            // The first level is the largest: GIMP's own limit is met by every level or none.
+            if (level.width > GIMP_MAX_IMAGE_SIZE || level.height > GIMP_MAX_IMAGE_SIZE)
+                return Refusal(filename, "GIMP takes images of at most " +
+                                             std::to_string(GIMP_MAX_IMAGE_SIZE) +
+                                             " pixels a side");
+            loaded.image = NewRgbImage(level.width, level.height, filename);
         }
         AddLevelLayer(loaded.image, level, LevelName(levels[k]), static_cast<gint>(k));
         gimp_progress_update(double(k + 1) / double(levels.size()));

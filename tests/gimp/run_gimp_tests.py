@@ -9,6 +9,7 @@ own (blp-test.scm); the checks run afterwards, comparing what GIMP wrote with wh
 writes or decodes for the same file and choices (Pillow compares the pixels).
 
 Usage: run_gimp_tests.py --build DIR --blpconv FILE --image PNG --work DIR [--samples DIR]
+                         [--only TEXT]
 Exits 77 (skip) without gimp-console-2.10 or Pillow.
 """
 import argparse
@@ -31,6 +32,7 @@ def main():
     parser.add_argument("--image", required=True, help="an RGBA PNG with power-of-two sides")
     parser.add_argument("--work", required=True)
     parser.add_argument("--samples")
+    parser.add_argument("--only", help="run only the cases whose names hold this text")
     args = parser.parse_args()
     if shutil.which(GIMP) is None:
         print(f"skipped: {GIMP} is not installed (Debian: apt-get install gimp)")
@@ -48,6 +50,8 @@ def main():
         print(f"note: no sample files in {args.samples}: the cases on them are left out")
 
     cases.add_all(suite, os.path.abspath(args.image), samples)
+    if args.only:
+        suite.cases = [case for case in suite.cases if args.only in case[0]]
 
     try:
         code = suite.run_gimp()
