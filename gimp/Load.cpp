@@ -64,7 +64,7 @@ blp::LevelEntry Level0(const blp::FileInfo& info) {
 Loaded LoadBlp(const char* filename, bool allLevels, GimpRunMode mode) {
     FileSource source(filename);
     if (!source.Problem().empty()) return Refusal(filename, source.Problem());
-    const blp::FileInfo info = blp::ReadFileInfo(source);
+    const blp::FileInfo info = blp::OpenFile(source);
     if (info.status != blp::Status::Ok)
         return Refusal(filename, blp::DescribeRefusal(info, 0, {info.status, {}}));
     if (mode == GIMP_RUN_INTERACTIVE && info.levels.size() > 1) {
@@ -86,7 +86,7 @@ Loaded LoadBlp(const char* filename, bool allLevels, GimpRunMode mode) {
 Loaded LoadThumbnail(const char* filename, int32_t size) {
     FileSource source(filename);
     if (!source.Problem().empty()) return Refusal(filename, source.Problem());
-    const blp::FileInfo info = blp::ReadFileInfo(source);
+    const blp::FileInfo info = blp::OpenFile(source);
     if (info.status != blp::Status::Ok)
         return Refusal(filename, blp::DescribeRefusal(info, 0, {info.status, {}}));
     // The smallest level the reader takes that is at least `size` on its longer side.
