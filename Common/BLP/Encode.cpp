@@ -72,10 +72,20 @@ EncodedImage RefusedSides(const LevelImage& level0) {
 struct ChainSource {
     std::vector<LevelImage>* given = nullptr;
 
-    LevelImage Next(const LevelImage& level, size_t k) const {
-        return given ? std::move((*given)[k]) : HalveLevel(level);
+    LevelImage Next(const LevelImage& level, size_t k, const MipOptions& mips) const {
+        return given ? std::move((*given)[k]) : HalveLevel(level, mips);
     }
 };
+
+// A save without alpha stores every pixel opaque: alpha weighs no colour and has no coverage.
+MipOptions MipOptionsFor(const SaveRequest& request) {
+    MipOptions mips = request.mips;
+    if (request.alphaDepth == 0) {
+        mips.weightAlpha = false;
+        mips.coverageThreshold = 0;
+    }
+    return mips;
+}
 
 EncodedImage EncodeChain(LevelImage level0, const SaveRequest& request, ChainSource chain) {
     const Status input = CheckLevel0Input(level0, request);
@@ -109,22 +119,33 @@ EncodedImage EncodeChain(LevelImage level0, const SaveRequest& request, ChainSou
     uint8_t* const file = image.bytes.data();
     PackHeader(header, file);
     if (indexed) PackPalette(palette, file + kHeaderSize);
+    // Levels given are stored as given; the options shape only the levels halved here.
+    const MipOptions mips = MipOptionsFor(request);
+    const CoverageGoal goal = chain.given ? CoverageGoal{} : CoverageGoalOf(level0, mips);
     // Each level replaces the one just encoded: two levels are held at a time, never the chain.
     LevelImage level = std::move(level0);
     for (size_t k = 0; k < count; ++k) {
         uint8_t* const out = file + header.mipOffsets[k];
+        // Coverage is kept on a copy: the next level is halved from this one as made.
+        LevelImage kept;
+        const bool keep = k > 0 && goal.threshold != 0;
+        if (keep) {
+            kept = level;
+            KeepCoverage(kept, goal);
+        }
+        LevelImage& stored = keep ? kept : level;
         switch (request.encoding) {
         case Encoding::Palette:
-            EncodePaletteLevel(level, *mapper, request.alphaDepth, out);
+            EncodePaletteLevel(stored, *mapper, request.alphaDepth, out);
             break;
         case Encoding::Dxt:
-            EncodeDxtLevel(level, request.alphaDepth, request.alphaType, out);
+            EncodeDxtLevel(stored, request.alphaDepth, request.alphaType, out, request.dxt);
             break;
         default:
-            EncodeBgraLevel(level, request.alphaDepth, out);
+            EncodeBgraLevel(stored, request.alphaDepth, out);
             break;
         }
-        if (k + 1 < count) level = chain.Next(level, k + 1);
+        if (k + 1 < count) level = chain.Next(level, k + 1, mips);
     }
     return image;
 }

@@ -1,6 +1,8 @@
 #include "MipChain.h"
 
+#include "AlphaCoverage.h"
 #include "Header.h"
+#include "internal/MipFilter.h"
 
 #include <algorithm>
 #include <utility>
@@ -37,6 +39,20 @@ LevelImage HalveLevel(const LevelImage& level) {
     return half;
 }
 
+LevelImage HalveLevel(const LevelImage& level, const MipOptions& options) {
+    return FiltersBeyondBox(options) ? internal::FilterHalveLevel(level, options)
+                                     : HalveLevel(level);
+}
+
+CoverageGoal CoverageGoalOf(const LevelImage& level0, const MipOptions& options) {
+    if (options.coverageThreshold == 0) return {};
+    return {options.coverageThreshold, CoverageOf(level0, options.coverageThreshold)};
+}
+
+void KeepCoverage(LevelImage& level, const CoverageGoal& goal) {
+    if (goal.threshold != 0) ScaleAlphaToCoverage(level, goal.share, goal.threshold);
+}
+
 uint32_t MipSide(uint32_t side, size_t k) {
     return k >= 32 ? 1 : std::max(1u, side >> k);
 }
@@ -60,6 +76,23 @@ std::vector<LevelImage> BuildMipChain(LevelImage level0) {
     levels.push_back(std::move(level0));
     while (levels.size() < count)
         levels.push_back(HalveLevel(levels.back()));
+    return levels;
+}
+
+std::vector<LevelImage> BuildMipChain(LevelImage level0, const MipOptions& options) {
+    const CoverageGoal goal = CoverageGoalOf(level0, options);
+    const size_t count = MipLevelCount(level0.width, level0.height);
+    std::vector<LevelImage> levels;
+    levels.reserve(count);
+    levels.push_back(std::move(level0));
+    LevelImage made; // the level before as made, when keeping coverage changed the stored one
+    while (levels.size() < count) {
+        const bool kept = goal.threshold != 0 && levels.size() > 1;
+        LevelImage next = HalveLevel(kept ? made : levels.back(), options);
+        if (goal.threshold != 0) made = next;
+        KeepCoverage(next, goal);
+        levels.push_back(std::move(next));
+    }
     return levels;
 }
 

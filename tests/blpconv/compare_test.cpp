@@ -53,21 +53,21 @@ TEST(BlpconvAlphaClasses, EachDialogChoiceCarriesWhatItsBlocksOrPlaneHold) {
 TEST(BlpconvQuality, PsnrOverColourAndAlphaSeparately) {
     const blp::LevelImage a = blpconvtest::TestPattern(2, 2);
     blp::LevelImage b = a;
-    const blpconv::Quality same = blpconv::MeasureQuality(a, b);
+    const blpconv::Quality same = blpconv::MeasureQuality(a, b, blpconv::ColourWeight::Plain);
     EXPECT_TRUE(std::isinf(same.colorPsnr));
     EXPECT_TRUE(std::isinf(same.alphaPsnr));
     EXPECT_EQ(same.maxDifference, 0);
 
     b.pixels[1] += 3; // green of one pixel out of 12 colour samples
     b.pixels[7] -= 2; // alpha of one pixel out of 4
-    const blpconv::Quality off = blpconv::MeasureQuality(a, b);
+    const blpconv::Quality off = blpconv::MeasureQuality(a, b, blpconv::ColourWeight::Plain);
     EXPECT_NEAR(off.colorPsnr, 10 * std::log10(255.0 * 255.0 * 12 / 9), 1e-9);
     EXPECT_NEAR(off.alphaPsnr, 10 * std::log10(255.0 * 255.0 * 4 / 4), 1e-9);
     EXPECT_EQ(off.maxDifference, 3);
 
     // Without an alpha plane an image counts as opaque.
     const blp::LevelImage rgb = blpconvtest::DropAlpha(a);
-    const blpconv::Quality noAlpha = blpconv::MeasureQuality(a, rgb);
+    const blpconv::Quality noAlpha = blpconv::MeasureQuality(a, rgb, blpconv::ColourWeight::Plain);
     EXPECT_TRUE(std::isinf(noAlpha.colorPsnr));
     double alphaError = 0;
     for (size_t i = 3; i < a.pixels.size(); i += 4)
@@ -113,7 +113,7 @@ TEST(BlpconvRecommendation, SmallestCandidateWithinOneDecibelOfTheBest) {
                                   AlphaClass::Smooth};
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(images[i].first);
-        const blpconv::Comparison result = blpconv::CompareChoices(images[i].second);
+        const blpconv::Comparison result = blpconv::CompareChoices(images[i].second, {});
         EXPECT_EQ(result.source, classes[i]);
         const blpconv::ChoiceResult& best = result.choices[result.best];
         const blpconv::ChoiceResult& pick = result.choices[result.recommended];

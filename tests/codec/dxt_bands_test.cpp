@@ -5,6 +5,8 @@
 #include "BLP/internal/DxtBands.h"
 #include "BLP/internal/Encode.h"
 
+#include "DialogRequest.h"
+
 #include <gtest/gtest.h>
 #include <squish.h>
 
@@ -21,6 +23,7 @@
 namespace blp {
 namespace {
 
+using blptest::Blp2Request;
 using Bytes = std::vector<uint8_t>;
 
 uint64_t Fnv1a64(const Bytes& bytes) {
@@ -87,7 +90,7 @@ TEST(DxtBands, FilesMatchTheSingleThreadedEncoder) {
     for (const auto& c : cases) {
         const Bytes file =
             internal::EncodeAnySides(SyntheticLevel(c.width, c.height, c.seed),
-                                     {Version::Blp2, Encoding::Dxt, c.alphaDepth, c.alphaType})
+                                     Blp2Request(Encoding::Dxt, c.alphaDepth, c.alphaType))
                 .bytes;
         char hash[19];
         std::snprintf(hash, sizeof hash, "0x%016llx",
@@ -154,7 +157,8 @@ TEST(DxtBands, NoThreadOutlivesTheCall) {
     if (!std::filesystem::exists("/proc/self/task")) GTEST_SKIP() << "no /proc/self/task here";
     const size_t before = ThreadCount();
 
-    const EncodedImage image = EncodeImage(SyntheticLevel(1024, 512, 9), RequestFor(Compression::Dxt5, 8));
+    const EncodedImage image =
+        EncodeImage(SyntheticLevel(1024, 512, 9), RequestFor(Compression::Dxt5, 8));
     std::vector<uint8_t> pixels;
     ASSERT_EQ(DecodeLevel0(image.header, Palette{}, image.bytes.data() + kLevel0Offset,
                            image.header.mipSizes[0], pixels),

@@ -51,7 +51,9 @@ The format follows the output file's extension. BLP1 palette content has alpha f
 1, 4 and 8; JPEG content for any alphaBits but 0 (its fourth component).
 )"},
     {Command::Encode, "encode", "IN.png|IN.tga OUT.blp", "IN.png|IN.tga...",
-     R"(Writes the same bytes as the plug-in's save of the same pixels with the same dialog choices.
+     R"(Writes the same bytes as the plug-in's save of the same pixels with the same dialog choices,
+unless a quality option (--mip-*, --alpha-coverage, --dxt-*) asks for more: their defaults
+are the plug-in's 2 x 2 box mips and libsquish's cluster fit with perceptual weights.
 
 The choices map as in the save dialog: dxt with alpha 4 or 8 writes DXT3 blocks, dxt5 ignores
 --alpha, uncompressed keeps alpha only with --alpha 8 (otherwise alphaDepth 0).
@@ -62,8 +64,11 @@ scaled down, no alpha read as 255); TGA through stb_image. Both sides must be po
      R"(Encodes the image with each of the 11 distinct save choices in memory, decodes level 0 back as
 `decode` does and prints per choice: file size, colour PSNR (red, green, blue) and alpha PSNR
 against the source (a decoded image without alpha counts as alpha 255; "inf" means identical,
-in JSON null; colour counts every pixel, transparent ones too, which DXT1 with 1-bit alpha
-stores as black), and the encode time. Then it recommends one choice:
+in JSON null), and the encode time. The colour PSNR weighs each pixel's colour error by the
+source's alpha / 255: colour under alpha 0 is never seen and does not count (DXT1 with 1-bit
+alpha stores it as black), a half-transparent pixel counts half; with no visible pixel it is
+"inf". DXT choices use the --dxt-* options given, so running compare with and without one
+shows its effect on every DXT choice. Then it recommends one choice:
 
   1. The source's alpha class: none (every alpha 255), 1-bit (only 0 and 255), few levels
      (at most 16 distinct values) or smooth (more).

@@ -1,0 +1,279 @@
+#include "internal/MipFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace blp::internal {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double Sinc(double x) {
+    if (x == 0) return 1;
+    x *= kPi;
+    return std::sin(x) / x;
+}
+
+// The modified Bessel function of the first kind and order 0, by its power series.
+double BesselI0(double x) {
+    const double quarterSquare = x * x / 4;
+    double term = 1;
+    double sum = 1;
+    for (int k = 1; term > 1e-12 * sum; ++k) {
+        term *= quarterSquare / (double(k) * k);
+        sum += term;
+    }
+    return sum;
+}
+
+double BoxAt(double x) {
+    return std::abs(x) <= 0.5 ? 1 : 0;
+}
+
+double TriangleAt(double x) {
+    return std::max(0.0, 1 - std::abs(x));
+}
+
+double MitchellAt(double x) {
+    constexpr double b = 1.0 / 3, c = 1.0 / 3;
+    x = std::abs(x);
+    if (x < 1)
+        return ((12 - 9 * b - 6 * c) * x * x * x + (-18 + 12 * b + 6 * c) * x * x + (6 - 2 * b)) /
+               6;
+    if (x < 2)
+        return ((-b - 6 * c) * x * x * x + (6 * b + 30 * c) * x * x + (-12 * b - 48 * c) * x +
+                (8 * b + 24 * c)) /
+               6;
+    return 0;
+}
+
+double LanczosAt(double x) {
+    return std::abs(x) < 3 ? Sinc(x) * Sinc(x / 3) : 0;
+}
+
+double KaiserAt(double x) {
+    constexpr double kRadius = 3, kAlpha = 4;
+    if (std::abs(x) >= kRadius) return 0;
+    const double t = x / kRadius;
+    return Sinc(x) * BesselI0(kAlpha * std::sqrt(1 - t * t)) / BesselI0(kAlpha);
+}
+
+struct FilterShape {
+    double radius;
+    double (*at)(double);
+};
+
+FilterShape ShapeOf(MipFilter filter) {
+    switch (filter) {
+    case MipFilter::Triangle:
+        return {1, TriangleAt};
+    case MipFilter::Mitchell:
+        return {2, MitchellAt};
+    case MipFilter::Lanczos:
+        return {3, LanczosAt};
+    case MipFilter::Kaiser:
+        return {3, KaiserAt};
+    case MipFilter::Box:
+        break;
+    }
+    return {0.5, BoxAt};
+}
+
+// Where index j of an axis of n pixels reads, j possibly beyond either edge.
+size_t Wrapped(int64_t j, int64_t n, MipWrap wrap) {
+    switch (wrap) {
+    case MipWrap::Repeat:
+        return size_t((j % n + n) % n);
+    case MipWrap::Mirror: {
+        const int64_t p = (j % (2 * n) + 2 * n) % (2 * n);
+        return size_t(p < n ? p : 2 * n - 1 - p);
+    }
+    case MipWrap::Clamp:
+        break;
+    }
+    return size_t(std::clamp<int64_t>(j, 0, n - 1));
+}
+
+// sRGB and linear light, both in [0, 1].
+double SrgbToLinear(double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+// Byte -> the value filtered, and the value filtered -> the nearest byte, for one gamma.
+struct Transfer {
+    float toValue[256];
+    bool srgb = false;
+    // srgb: boundaries[i], the linear value halfway (in sRGB) between bytes i and i + 1; start,
+    // the byte below the first boundary of each of kBuckets equal steps of [0, 1].
+    static constexpr int kBuckets = 4096;
+    float boundaries[255];
+    uint8_t start[kBuckets + 1];
+
+    explicit Transfer(bool srgbGamma) : srgb(srgbGamma) {
+        for (int v = 0; v < 256; ++v)
+            toValue[v] = float(srgb ? SrgbToLinear(v / 255.0) : v / 255.0);
+        for (int i = 0; i < 255; ++i)
+            boundaries[i] = float(SrgbToLinear((i + 0.5) / 255.0));
+        int code = 0;
+        for (int b = 0; b <= kBuckets; ++b) {
+            while (code < 255 && boundaries[code] <= float(b) / kBuckets)
+                ++code;
+            start[b] = uint8_t(code);
+        }
+    }
+
+    uint8_t ToByte(float value) const {
+        value = std::clamp(value, 0.0f, 1.0f);
+        if (!srgb) return uint8_t(value * 255 + 0.5f);
+        int code = start[int(value * kBuckets)];
+        while (code < 255 && value >= boundaries[code])
+            ++code;
+        return uint8_t(code);
+    }
+};
+
+const Transfer& TransferFor(MipGamma gamma) {
+    static const Transfer stored(false);
+    static const Transfer srgb(true);
+    return gamma == MipGamma::Srgb ? srgb : stored;
+}
+
+// Below half a step of alpha a pixel is invisible, and colour divided by its alpha means
+// nothing: such a pixel takes the plain average.
+constexpr float kVisibleAlpha = 0.5f / 255;
+
+// One axis of the halving: output i reads source indices factor x i + first + t for t below
+// the kernel's size. An axis of 1 pixel is copied.
+struct Axis {
+    int64_t source = 0;
+    uint32_t output = 0;
+    int64_t factor = 1;
+    int64_t first = 0;
+    std::vector<float> kernel{1.0f};
+};
+
+Axis AxisOf(uint32_t side, const std::vector<float>& halving) {
+    Axis axis;
+    axis.source = side;
+    axis.output = side;
+    if (side < 2) return axis;
+    axis.output = side / 2;
+    axis.factor = 2;
+    axis.first = 1 - int64_t(halving.size() / 2);
+    axis.kernel = halving;
+    return axis;
+}
+
+// C floats a pixel: red, green, blue, alpha; with alpha weighting, red, green and blue times
+// alpha, alpha, then red, green and blue plain.
+template <int C>
+void DecodeRow(const uint8_t* rgba, size_t width, const Transfer& transfer, float* out) {
+    for (size_t x = 0; x < width; ++x, rgba += 4, out += C) {
+        const float alpha = rgba[3] / 255.0f;
+        for (int c = 0; c < 3; ++c) {
+            const float value = transfer.toValue[rgba[c]];
+            if constexpr (C == 7) {
+                out[c] = value * alpha;
+                out[4 + c] = value;
+            } else {
+                out[c] = value;
+            }
+        }
+        out[3] = alpha;
+    }
+}
+
+template <int C> void StorePixel(const float* sum, const Transfer& transfer, uint8_t* out) {
+    const float alpha = std::clamp(sum[3], 0.0f, 1.0f);
+    for (int c = 0; c < 3; ++c) {
+        float value = sum[c];
+        if constexpr (C == 7) value = sum[3] >= kVisibleAlpha ? sum[c] / sum[3] : sum[4 + c];
+        out[c] = transfer.ToByte(value);
+    }
+    out[3] = uint8_t(alpha * 255 + 0.5f);
+}
+
+template <int C> LevelImage Halve(const LevelImage& level, const MipOptions& options) {
+    const std::vector<float> halving = HalvingKernel(options.filter);
+    const Axis across = AxisOf(level.width, halving);
+    const Axis down = AxisOf(level.height, halving);
+    const Transfer& transfer = TransferFor(options.gamma);
+    const size_t width = level.width;
+    const int64_t taps = int64_t(down.kernel.size());
+
+    // Decoded source rows, each kept in slot (row index mod taps) while the window holds it.
+    std::vector<float> window(size_t(taps) * width * C);
+    std::vector<int64_t> held(size_t(taps), -1);
+    // One row summed down the kernel, with the pixels beyond both edges that `across` reads.
+    const int64_t left = -across.first;
+    const size_t paddedWidth = size_t(left) + width + across.kernel.size();
+    std::vector<float> row(paddedWidth * C);
+
+    LevelImage half;
+    half.width = across.output;
+    half.height = down.output;
+    half.pixels.resize(size_t(half.width) * half.height * 4);
+    uint8_t* out = half.pixels.data();
+    for (uint32_t y = 0; y < down.output; ++y) {
+        float* const middle = row.data() + size_t(left) * C;
+        std::fill(row.begin(), row.end(), 0.0f);
+        for (int64_t t = 0; t < taps; ++t) {
+            const int64_t j = down.factor * y + down.first + t;
+            const size_t slot = size_t((j % taps + taps) % taps);
+            float* const decoded = window.data() + slot * width * C;
+            const size_t source = Wrapped(j, down.source, options.wrap);
+            if (held[slot] != int64_t(source)) {
+                DecodeRow<C>(level.pixels.data() + source * width * 4, width, transfer, decoded);
+                held[slot] = int64_t(source);
+            }
+            const float weight = down.kernel[size_t(t)];
+            for (size_t i = 0; i < width * C; ++i)
+                middle[i] += weight * decoded[i];
+        }
+        for (size_t p = 0; p < paddedWidth; ++p) {
+            const int64_t x = int64_t(p) - left;
+            if (x >= 0 && x < int64_t(width)) continue;
+            const size_t from = Wrapped(x, across.source, options.wrap);
+            std::copy_n(middle + from * C, C, row.data() + p * C);
+        }
+        for (uint32_t x = 0; x < across.output; ++x, out += 4) {
+            const float* in = row.data() + size_t(across.factor * x) * C;
+            float sum[C] = {};
+            for (const float weight : across.kernel) {
+                for (int c = 0; c < C; ++c)
+                    sum[c] += weight * in[c];
+                in += C;
+            }
+            StorePixel<C>(sum, transfer, out);
+        }
+    }
+    return half;
+}
+
+} // namespace
+
+std::vector<float> HalvingKernel(MipFilter filter) {
+    const FilterShape shape = ShapeOf(filter);
+    const int r = int(std::ceil(2 * shape.radius));
+    std::vector<double> weights(size_t(2 * r));
+    double total = 0;
+    for (int t = 0; t < 2 * r; ++t) {
+        // Source pixel 2i - r + 1 + t lies t - r + 0.5 source pixels from output pixel i's
+        // centre, half that in output pixels.
+        weights[size_t(t)] = shape.at((t - r + 0.5) / 2);
+        total += weights[size_t(t)];
+    }
+    std::vector<float> kernel;
+    for (const double weight : weights)
+        kernel.push_back(float(weight / total));
+    return kernel;
+}
+
+LevelImage FilterHalveLevel(const LevelImage& level, const MipOptions& options) {
+    return options.weightAlpha ? Halve<7>(level, options) : Halve<4>(level, options);
+}
+
+} // namespace blp::internal

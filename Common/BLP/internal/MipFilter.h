@@ -1,0 +1,22 @@
+#pragma once
+// Internal to the codec, for its tests and benchmarks: halving a level with a filter wider than
+// the 2 x 2 box, in linear light or weighted by alpha. Front ends call HalveLevel with options.
+#include "BLP/LevelImage.h"
+#include "BLP/QualityOptions.h"
+
+#include <vector>
+
+namespace blp::internal {
+
+// The weights, summing to 1, of the 2R source pixels 2i - R + 1 ... 2i + R that make pixel i
+// of the halved axis (the filter's radius, doubled, gives R). The same for every i: a halving
+// puts every output pixel at the same phase.
+std::vector<float> HalvingKernel(MipFilter filter);
+
+// Each side of 2 or more halves (rounded down), a side of 1 stays. Separable: columns, then
+// rows, in float, each output channel rounded to the nearest byte once. The pixels beyond an
+// edge come from options.wrap. Rows are decoded once each into a window as tall as the kernel,
+// so the work memory is a few rows, whatever the level's height.
+LevelImage FilterHalveLevel(const LevelImage& level, const MipOptions& options);
+
+} // namespace blp::internal
