@@ -1,8 +1,8 @@
 // Palette mapping and alpha packing on a synthetic 2048 x 2048 image, which needs no
 // photographs (bench/pipeline_bench times every stage on real ones). Wall-clock time; rates are
 // in megapixels processed per second ("MP/s").
-#include "BLP/LevelEncoders.h"
-#include "BLP/Palette.h"
+#include "BLP/internal/LevelEncoders.h"
+#include "BLP/internal/Palette.h"
 #include "BLP/internal/PaletteReference.h"
 
 #include <benchmark/benchmark.h>

@@ -9,8 +9,8 @@
 //                              the mip chain of the image, then squish::CompressImage over
 //                              every level with the flags and metric the writer uses
 #include "BLP/Header.h"
-#include "BLP/LevelEncoders.h"
-#include "BLP/MipChain.h"
+#include "BLP/internal/LevelEncoders.h"
+#include "BLP/internal/MipChain.h"
 #include "BLP/internal/Squish.h"
 #include "BenchImages.h"
 

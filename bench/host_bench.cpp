@@ -11,11 +11,11 @@
 //   BareCompress/<case>/<side>  squish::CompressImage over the same levels, same flags
 //   PayloadWrites/<case>/<side>/<piece>  the file of that save written through the SDK's file
 //                               calls in pieces of <piece> bytes (65535 is what the save does)
-#include "BLP/Decode.h"
+#include "BLP/internal/Decode.h"
 #include "BLP/Encode.h"
 #include "BLP/Header.h"
-#include "BLP/LevelEncoders.h"
-#include "BLP/MipChain.h"
+#include "BLP/internal/LevelEncoders.h"
+#include "BLP/internal/MipChain.h"
 #include "BLP/internal/Squish.h"
 #include "BenchImages.h"
 #include "BenchMain.h"

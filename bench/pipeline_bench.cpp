@@ -10,9 +10,9 @@
 //   DxtChain/<workers>                DXT1 over photo-2048 and its mip levels with 1 or 2
 //                                     workers (bench/dxt_workers times the same, also on Wine)
 #include "BLP/Header.h"
-#include "BLP/LevelEncoders.h"
-#include "BLP/MipChain.h"
-#include "BLP/Palette.h"
+#include "BLP/internal/LevelEncoders.h"
+#include "BLP/internal/MipChain.h"
+#include "BLP/internal/Palette.h"
 #include "BLP/internal/DxtBands.h"
 #include "BLP/internal/PaletteReference.h"
 #include "BenchImages.h"

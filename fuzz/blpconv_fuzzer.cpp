@@ -3,8 +3,8 @@
 // image encoded as the PNG that `decode` would write. Besides the sanitizers, every run checks
 // that the report and the decoder agree, and that the plug-in, opening the same bytes through
 // the test host, does what the report predicts of its reader.
-#include "BLP/Blp1Decode.h"
-#include "BLP/Decode.h"
+#include "BLP/internal/Blp1Decode.h"
+#include "BLP/internal/Decode.h"
 #include "TestHost.h"
 #include "blp_file.h"
 #include "info_format.h"

@@ -1,7 +1,7 @@
 // The codec's level-0 decoder on its own: the input is a header, a palette block and the level
 // bytes, laid out as in a file (short inputs are padded with zeros up to the level bytes).
 // Besides the sanitizers, every run checks the decoder's promises about sizes and status.
-#include "BLP/Decode.h"
+#include "BLP/internal/Decode.h"
 #include "BLP/Header.h"
 
 #include <algorithm>

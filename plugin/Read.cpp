@@ -1,11 +1,11 @@
 // The open path: FilterFile, ReadPrepare, ReadStart, ReadContinue, ReadFinish. ReadStart
 // reads header, palette (or BLP1's shared JPEG header) and level 0, and decodes level 0 into
 // gPlugin.pixelBuffer; ReadContinue hands gPlugin.pixelBuffer to the host one row at a time.
-#include "BLP/Blp1Decode.h"
+#include "BLP/internal/Blp1Decode.h"
 #include "BLP/Blp1Header.h"
-#include "BLP/Decode.h"
+#include "BLP/internal/Decode.h"
 #include "BLP/Header.h"
-#include "BLP/Locate.h"
+#include "BLP/internal/Locate.h"
 #include "DataFork.h"
 #include "Handlers.h"
 #include "HostCodes.h"

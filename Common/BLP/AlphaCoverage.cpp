@@ -1,4 +1,4 @@
-#include "AlphaCoverage.h"
+#include "internal/AlphaCoverage.h"
 
 #include <algorithm>
 #include <cmath>

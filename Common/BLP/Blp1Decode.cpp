@@ -1,6 +1,6 @@
-#include "Blp1Decode.h"
+#include "internal/Blp1Decode.h"
 
-#include "Decode.h"
+#include "internal/Decode.h"
 
 // libjpeg's header needs size_t and FILE declared first.
 #include <csetjmp>

@@ -1,4 +1,4 @@
-#include "Blp1Header.h"
+#include "BLP/Blp1Header.h"
 
 #include "internal/Bytes.h"
 

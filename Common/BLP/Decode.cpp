@@ -1,4 +1,4 @@
-#include "Decode.h"
+#include "internal/Decode.h"
 
 #include "internal/Squish.h"
 

@@ -1,10 +1,10 @@
-#include "Encode.h"
+#include "BLP/Encode.h"
 
-#include "Decode.h"
-#include "LevelEncoders.h"
-#include "MipChain.h"
-#include "Palette.h"
+#include "internal/Decode.h"
 #include "internal/Encode.h"
+#include "internal/LevelEncoders.h"
+#include "internal/MipChain.h"
+#include "internal/Palette.h"
 
 #include <algorithm>
 #include <cstdint>

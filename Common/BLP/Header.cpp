@@ -1,4 +1,4 @@
-#include "Header.h"
+#include "BLP/Header.h"
 
 #include "internal/Bytes.h"
 

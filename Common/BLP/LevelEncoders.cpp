@@ -1,4 +1,4 @@
-#include "LevelEncoders.h"
+#include "internal/LevelEncoders.h"
 
 #include "internal/DxtBands.h"
 

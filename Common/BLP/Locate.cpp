@@ -1,7 +1,7 @@
-#include "Locate.h"
+#include "internal/Locate.h"
 
-#include "Blp1Decode.h"
-#include "Decode.h"
+#include "internal/Blp1Decode.h"
+#include "internal/Decode.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
-#include "MipChain.h"
+#include "internal/MipChain.h"
 
-#include "AlphaCoverage.h"
-#include "Header.h"
+#include "BLP/Header.h"
+#include "internal/AlphaCoverage.h"
 #include "internal/MipFilter.h"
 
 #include <algorithm>

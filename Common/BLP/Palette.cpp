@@ -1,4 +1,4 @@
-#include "Palette.h"
+#include "internal/Palette.h"
 
 #include "internal/MedianCut.h"
 #include "internal/PaletteReference.h"

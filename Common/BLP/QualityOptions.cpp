@@ -1,4 +1,4 @@
-#include "QualityOptions.h"
+#include "BLP/QualityOptions.h"
 
 namespace blp {
 

@@ -1,4 +1,4 @@
-#include "SaveRequest.h"
+#include "BLP/SaveRequest.h"
 
 namespace blp {
 namespace {

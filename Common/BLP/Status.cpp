@@ -1,4 +1,4 @@
-#include "Status.h"
+#include "BLP/Status.h"
 
 namespace blp {
 

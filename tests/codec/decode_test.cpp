@@ -1,5 +1,5 @@
-#include "BLP/Decode.h"
-#include "BLP/Locate.h"
+#include "BLP/internal/Decode.h"
+#include "BLP/internal/Locate.h"
 #include "BlpBuilder.h"
 #include "DxtBlocks.h"
 #include "Samples.h"

@@ -1,8 +1,8 @@
-#include "BLP/Decode.h"
+#include "BLP/internal/Decode.h"
 #include "BLP/Encode.h"
-#include "BLP/LevelEncoders.h"
-#include "BLP/MipChain.h"
-#include "BLP/Palette.h"
+#include "BLP/internal/LevelEncoders.h"
+#include "BLP/internal/MipChain.h"
+#include "BLP/internal/Palette.h"
 
 #include "DialogRequest.h"
 #include "RandomLevel.h"

@@ -1,5 +1,5 @@
-#include "BLP/LevelEncoders.h"
-#include "BLP/Palette.h"
+#include "BLP/internal/LevelEncoders.h"
+#include "BLP/internal/Palette.h"
 #include "BLP/internal/PaletteReference.h"
 
 #include "RandomLevel.h"

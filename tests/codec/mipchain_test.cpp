@@ -1,4 +1,4 @@
-#include "BLP/MipChain.h"
+#include "BLP/internal/MipChain.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "BLP/Palette.h"
+#include "BLP/internal/Palette.h"
 #include "BLP/internal/PaletteReference.h"
 
 #include "RandomLevel.h"

@@ -1,9 +1,9 @@
 // The save's quality options: their defaults keep the plug-in's bytes, and each option does what
 // a texture artist asks of it on a small image made to show the fault it fixes.
-#include "BLP/AlphaCoverage.h"
 #include "BLP/Encode.h"
-#include "BLP/LevelEncoders.h"
-#include "BLP/MipChain.h"
+#include "BLP/internal/AlphaCoverage.h"
+#include "BLP/internal/LevelEncoders.h"
+#include "BLP/internal/MipChain.h"
 #include "BLP/internal/MipFilter.h"
 
 #include "DialogRequest.h"

@@ -1,7 +1,7 @@
 #include "blp1_file.h"
 
-#include "BLP/Blp1Decode.h"
-#include "BLP/Locate.h"
+#include "BLP/internal/Blp1Decode.h"
+#include "BLP/internal/Locate.h"
 
 #include <limits>
 

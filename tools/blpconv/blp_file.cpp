@@ -2,9 +2,9 @@
 
 #include "blp1_file.h"
 
-#include "BLP/Decode.h"
-#include "BLP/Locate.h"
-#include "BLP/MipChain.h"
+#include "BLP/internal/Decode.h"
+#include "BLP/internal/Locate.h"
+#include "BLP/internal/MipChain.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // Internal to the codec, for its tests and benchmarks: the literal 256-way search, kept as the
 // reference PaletteMapper must equal.
 #include "BLP/LevelImage.h"
-#include "BLP/Palette.h"
+#include "Palette.h"
 
 #include <cstdint>
 #include <vector>

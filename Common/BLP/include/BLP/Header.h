@@ -1,6 +1,6 @@
 #pragma once
 // BLP2 file layout: the 148-byte header, palette entries and the level-length rules.
-#include "SaveRequest.h"
+#include "BLP/SaveRequest.h"
 
 #include <array>
 #include <cstddef>

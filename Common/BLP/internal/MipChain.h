@@ -1,8 +1,8 @@
 #pragma once
 // The writer's mip chain of an RGBA image: the 2 x 2 box filter, or the filters and alpha
 // handling of MipOptions.
-#include "LevelImage.h"
-#include "QualityOptions.h"
+#include "BLP/LevelImage.h"
+#include "BLP/QualityOptions.h"
 
 #include <cstddef>
 #include <cstdint>

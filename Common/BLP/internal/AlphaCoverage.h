@@ -1,7 +1,7 @@
 #pragma once
 // Alpha-test coverage: the share of a level's pixels that an alpha test at threshold T x 255
 // keeps, and keeping level 0's share in the smaller levels.
-#include "LevelImage.h"
+#include "BLP/LevelImage.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #pragma once
 // The reader's rules for a file: its magic, where level 0 lies, how long it is, and whether the
 // file holds it. Every front end asks these, so a file is judged the same way everywhere.
-#include "Blp1Header.h"
-#include "Header.h"
-#include "Status.h"
+#include "BLP/Blp1Header.h"
+#include "BLP/Header.h"
+#include "BLP/Status.h"
 
 #include <cstddef>
 #include <cstdint>

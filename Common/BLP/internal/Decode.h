@@ -1,7 +1,7 @@
 #pragma once
 // Pure decoder of level 0: header + palette + level bytes in, interleaved RGB(A) out.
-#include "Header.h"
-#include "Status.h"
+#include "BLP/Header.h"
+#include "BLP/Status.h"
 
 #include <cstddef>
 #include <cstdint>

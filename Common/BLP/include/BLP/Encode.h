@@ -1,9 +1,9 @@
 #pragma once
 // One RGBA image + a save request -> the complete file, shared by every front end.
-#include "Header.h"
-#include "LevelImage.h"
-#include "SaveRequest.h"
-#include "Status.h"
+#include "BLP/Header.h"
+#include "BLP/LevelImage.h"
+#include "BLP/SaveRequest.h"
+#include "BLP/Status.h"
 
 #include <cstdint>
 #include <string>

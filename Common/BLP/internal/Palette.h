@@ -1,7 +1,7 @@
 #pragma once
 // 256-entry palette from level 0 and nearest-entry mapping.
-#include "Header.h"
-#include "LevelImage.h"
+#include "BLP/Header.h"
+#include "BLP/LevelImage.h"
 
 #include <cstdint>
 #include <memory>

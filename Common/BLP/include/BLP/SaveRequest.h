@@ -1,6 +1,6 @@
 #pragma once
 // What a save asks of the writer: one record, whichever front end fills it in.
-#include "QualityOptions.h"
+#include "BLP/QualityOptions.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #pragma once
 // Payload encoders for one level: palette indices + alpha plane, DXT blocks, BGRA. Each writes
 // exactly the level's LevelLength bytes at `out`, a slice of the file being built.
-#include "Header.h"
-#include "LevelImage.h"
+#include "BLP/Header.h"
+#include "BLP/LevelImage.h"
+#include "BLP/QualityOptions.h"
 #include "Palette.h"
-#include "QualityOptions.h"
 
 #include <cstddef>
 #include <cstdint>

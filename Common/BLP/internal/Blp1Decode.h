@@ -2,9 +2,9 @@
 // Pure decoder of BLP1 levels: palette indices with an optional alpha plane, or a JPEG stream
 // of four components (blue, green, red, alpha) made of the shared header and the level's bytes.
 // Out: interleaved RGB(A), Blp1DecodedPlanes planes.
-#include "Blp1Header.h"
-#include "Header.h"
-#include "Status.h"
+#include "BLP/Blp1Header.h"
+#include "BLP/Header.h"
+#include "BLP/Status.h"
 
 #include <cstddef>
 #include <cstdint>
