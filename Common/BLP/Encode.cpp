@@ -1,5 +1,6 @@
 #include "BLP/Encode.h"
 
+#include "internal/AlphaCoverage.h"
 #include "internal/Decode.h"
 #include "internal/Encode.h"
 #include "internal/LevelEncoders.h"
@@ -121,31 +122,34 @@ EncodedImage EncodeChain(LevelImage level0, const SaveRequest& request, ChainSou
     if (indexed) PackPalette(palette, file + kHeaderSize);
     // Levels given are stored as given; the options shape only the levels halved here.
     const MipOptions mips = MipOptionsFor(request);
-    const CoverageGoal goal = chain.given ? CoverageGoal{} : CoverageGoalOf(level0, mips);
+    const bool keepCoverage = !chain.given && mips.coverageThreshold != 0;
+    const double share = keepCoverage ? CoverageOf(level0, mips.coverageThreshold) : 0;
     // Each level replaces the one just encoded: two levels are held at a time, never the chain.
     LevelImage level = std::move(level0);
+    // The level's alpha as stored when keeping coverage changes it, swapped in for encoding
+    // only: the next level is halved from the level as made.
+    std::vector<uint8_t> kept;
     for (size_t k = 0; k < count; ++k) {
         uint8_t* const out = file + header.mipOffsets[k];
-        // Coverage is kept on a copy: the next level is halved from this one as made.
-        LevelImage kept;
-        const bool keep = k > 0 && goal.threshold != 0;
-        if (keep) {
-            kept = level;
-            KeepCoverage(kept, goal);
-        }
-        LevelImage& stored = keep ? kept : level;
+        SwapAlpha(level, kept);
         switch (request.encoding) {
         case Encoding::Palette:
-            EncodePaletteLevel(stored, *mapper, request.alphaDepth, out);
+            EncodePaletteLevel(level, *mapper, request.alphaDepth, out);
             break;
         case Encoding::Dxt:
-            EncodeDxtLevel(stored, request.alphaDepth, request.alphaType, out, request.dxt);
+            EncodeDxtLevel(level, request.alphaDepth, request.alphaType, out, request.dxt);
             break;
         default:
-            EncodeBgraLevel(stored, request.alphaDepth, out);
+            EncodeBgraLevel(level, request.alphaDepth, out);
             break;
         }
-        if (k + 1 < count) level = chain.Next(level, k + 1, mips);
+        SwapAlpha(level, kept);
+        if (k + 1 < count) {
+            LevelImage next = chain.Next(level, k + 1, mips);
+            kept = keepCoverage ? AlphaKeepingCoverage(level, next, mips, share)
+                                : std::vector<uint8_t>{};
+            level = std::move(next);
+        }
     }
     return image;
 }

@@ -44,15 +44,6 @@ LevelImage HalveLevel(const LevelImage& level, const MipOptions& options) {
                                      : HalveLevel(level);
 }
 
-CoverageGoal CoverageGoalOf(const LevelImage& level0, const MipOptions& options) {
-    if (options.coverageThreshold == 0) return {};
-    return {options.coverageThreshold, CoverageOf(level0, options.coverageThreshold)};
-}
-
-void KeepCoverage(LevelImage& level, const CoverageGoal& goal) {
-    if (goal.threshold != 0) ScaleAlphaToCoverage(level, goal.share, goal.threshold);
-}
-
 uint32_t MipSide(uint32_t side, size_t k) {
     return k >= 32 ? 1 : std::max(1u, side >> k);
 }
@@ -80,17 +71,22 @@ std::vector<LevelImage> BuildMipChain(LevelImage level0) {
 }
 
 std::vector<LevelImage> BuildMipChain(LevelImage level0, const MipOptions& options) {
-    const CoverageGoal goal = CoverageGoalOf(level0, options);
+    const bool keep = options.coverageThreshold != 0;
+    const double share = keep ? CoverageOf(level0, options.coverageThreshold) : 0;
     const size_t count = MipLevelCount(level0.width, level0.height);
     std::vector<LevelImage> levels;
     levels.reserve(count);
     levels.push_back(std::move(level0));
-    LevelImage made; // the level before as made, when keeping coverage changed the stored one
+    std::vector<uint8_t> madeAlpha; // the last level's alpha as made, when it stores another
     while (levels.size() < count) {
-        const bool kept = goal.threshold != 0 && levels.size() > 1;
-        LevelImage next = HalveLevel(kept ? made : levels.back(), options);
-        if (goal.threshold != 0) made = next;
-        KeepCoverage(next, goal);
+        LevelImage& last = levels.back();
+        SwapAlpha(last, madeAlpha);
+        LevelImage next = HalveLevel(last, options);
+        std::vector<uint8_t> kept =
+            keep ? AlphaKeepingCoverage(last, next, options, share) : std::vector<uint8_t>{};
+        SwapAlpha(last, madeAlpha);
+        SwapAlpha(next, kept);
+        madeAlpha = std::move(kept);
         levels.push_back(std::move(next));
     }
     return levels;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace blp::internal {
 
@@ -196,11 +197,13 @@ template <int C> void StorePixel(const float* sum, const Transfer& transfer, uin
     out[3] = uint8_t(alpha * 255 + 0.5f);
 }
 
-template <int C> LevelImage Halve(const LevelImage& level, const MipOptions& options) {
+// The separable halving of the level with C floats a pixel: decode(rgba, width, out) turns a
+// source row into floats, emit(y, sums) takes output row y's sums, C floats a pixel.
+template <int C, class Decode, class Emit>
+void HalveRows(const LevelImage& level, const MipOptions& options, Decode decode, Emit emit) {
     const std::vector<float> halving = HalvingKernel(options.filter);
     const Axis across = AxisOf(level.width, halving);
     const Axis down = AxisOf(level.height, halving);
-    const Transfer& transfer = TransferFor(options.gamma);
     const size_t width = level.width;
     const int64_t taps = int64_t(down.kernel.size());
 
@@ -211,12 +214,7 @@ template <int C> LevelImage Halve(const LevelImage& level, const MipOptions& opt
     const int64_t left = -across.first;
     const size_t paddedWidth = size_t(left) + width + across.kernel.size();
     std::vector<float> row(paddedWidth * C);
-
-    LevelImage half;
-    half.width = across.output;
-    half.height = down.output;
-    half.pixels.resize(size_t(half.width) * half.height * 4);
-    uint8_t* out = half.pixels.data();
+    std::vector<float> sums(size_t(across.output) * C);
     for (uint32_t y = 0; y < down.output; ++y) {
         float* const middle = row.data() + size_t(left) * C;
         std::fill(row.begin(), row.end(), 0.0f);
@@ -226,7 +224,7 @@ template <int C> LevelImage Halve(const LevelImage& level, const MipOptions& opt
             float* const decoded = window.data() + slot * width * C;
             const size_t source = Wrapped(j, down.source, options.wrap);
             if (held[slot] != int64_t(source)) {
-                DecodeRow<C>(level.pixels.data() + source * width * 4, width, transfer, decoded);
+                decode(level.pixels.data() + source * width * 4, width, decoded);
                 held[slot] = int64_t(source);
             }
             const float weight = down.kernel[size_t(t)];
@@ -239,17 +237,36 @@ template <int C> LevelImage Halve(const LevelImage& level, const MipOptions& opt
             const size_t from = Wrapped(x, across.source, options.wrap);
             std::copy_n(middle + from * C, C, row.data() + p * C);
         }
-        for (uint32_t x = 0; x < across.output; ++x, out += 4) {
+        float* sum = sums.data();
+        for (uint32_t x = 0; x < across.output; ++x, sum += C) {
             const float* in = row.data() + size_t(across.factor * x) * C;
-            float sum[C] = {};
+            std::fill(sum, sum + C, 0.0f);
             for (const float weight : across.kernel) {
                 for (int c = 0; c < C; ++c)
                     sum[c] += weight * in[c];
                 in += C;
             }
-            StorePixel<C>(sum, transfer, out);
         }
+        emit(y, sums.data());
     }
+}
+
+template <int C> LevelImage Halve(const LevelImage& level, const MipOptions& options) {
+    const Transfer& transfer = TransferFor(options.gamma);
+    LevelImage half;
+    half.width = level.width >= 2 ? level.width / 2 : 1;
+    half.height = level.height >= 2 ? level.height / 2 : 1;
+    half.pixels.resize(size_t(half.width) * half.height * 4);
+    HalveRows<C>(
+        level, options,
+        [&](const uint8_t* rgba, size_t width, float* out) {
+            DecodeRow<C>(rgba, width, transfer, out);
+        },
+        [&](uint32_t y, const float* sums) {
+            uint8_t* out = half.pixels.data() + size_t(y) * half.width * 4;
+            for (uint32_t x = 0; x < half.width; ++x, sums += C, out += 4)
+                StorePixel<C>(sums, transfer, out);
+        });
     return half;
 }
 
@@ -274,6 +291,22 @@ std::vector<float> HalvingKernel(MipFilter filter) {
 
 LevelImage FilterHalveLevel(const LevelImage& level, const MipOptions& options) {
     return options.weightAlpha ? Halve<7>(level, options) : Halve<4>(level, options);
+}
+
+void ForEachHalvedAlphaRow(const LevelImage& level, const MipOptions& options,
+                           const std::function<void(uint32_t y, const float* alpha)>& row) {
+    const uint32_t width = level.width >= 2 ? level.width / 2 : 1;
+    HalveRows<1>(
+        level, options,
+        [](const uint8_t* rgba, size_t pixels, float* out) {
+            for (size_t x = 0; x < pixels; ++x)
+                out[x] = rgba[x * 4 + 3] / 255.0f;
+        },
+        [&](uint32_t y, float* sums) {
+            for (uint32_t x = 0; x < width; ++x)
+                sums[x] = std::clamp(sums[x], 0.0f, 1.0f);
+            row(y, sums);
+        });
 }
 
 } // namespace blp::internal

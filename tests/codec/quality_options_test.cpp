@@ -190,6 +190,13 @@ TEST(MipGamma, FiltersAlphaAsStored) {
     }
 }
 
+std::vector<uint8_t> AlphaOf(const LevelImage& level) {
+    std::vector<uint8_t> alpha;
+    for (size_t i = 3; i < level.pixels.size(); i += 4)
+        alpha.push_back(level.pixels[i]);
+    return alpha;
+}
+
 // Level k's share of pixels with alpha >= 128, against level 0's.
 std::vector<double> CoveragePerLevel(const std::vector<LevelImage>& chain) {
     std::vector<double> shares;
@@ -237,29 +244,45 @@ TEST(AlphaCoverage, EveryLevelKeepsLevelZerosShare) {
     }
 }
 
-// The scale meets the goal exactly where the level's alpha values allow, lifts or lowers, and
-// leaves a level alone that already holds it.
-TEST(AlphaCoverage, ScalesTowardsTheShare) {
-    // Alpha 10, 20, ..., 160 on 16 pixels: 4 of them (130 to 160) at or above 128.
-    const LevelImage ramp = MakeLevel(4, 4, [](uint32_t x, uint32_t y, uint8_t* p) {
+// The kept alpha meets the goal exactly where the level's unrounded alpha allows, lifting or
+// lowering it and keeping the order of its values; a level as made that holds the goal keeps
+// its alpha. Pixels that rounding makes equal are told apart.
+TEST(AlphaCoverage, ScalesTheUnroundedAlphaTowardsTheShare) {
+    // 2 x 2 blocks that halve to alpha 10, 20, ..., 160: 4 of 16 pixels at or above 128.
+    const LevelImage from = MakeLevel(8, 8, [](uint32_t x, uint32_t y, uint8_t* p) {
         std::fill(p, p + 3, 50);
-        p[3] = uint8_t((y * 4 + x + 1) * 10);
+        p[3] = uint8_t(((y / 2) * 4 + x / 2 + 1) * 10);
     });
+    MipOptions options;
+    options.coverageThreshold = 0.5f;
+    const LevelImage made = HalveLevel(from, options);
+    EXPECT_TRUE(AlphaKeepingCoverage(from, made, options, 0.25).empty());
     const struct {
         double share;
         size_t covered;
-    } cases[] = {{0.25, 4}, {0.5, 8}, {0.1, 2}, {1.0 / 16, 1}, {0.0, 0}, {0.9, 14}};
+    } cases[] = {{0.5, 8}, {0.1, 2}, {1.0 / 16, 1}, {0.0, 0}, {0.9, 14}};
     for (const auto& c : cases) {
-        LevelImage level = ramp;
-        ScaleAlphaToCoverage(level, c.share, 0.5f);
-        EXPECT_DOUBLE_EQ(CoverageOf(level, 0.5f), double(c.covered) / 16) << c.share;
-        // The order of alpha values is kept: a scale, not a reshuffle.
-        for (size_t i = 7; i < level.pixels.size(); i += 4)
-            EXPECT_LE(level.pixels[i - 4], level.pixels[i]) << c.share;
-        if (c.covered == 4) {
-            EXPECT_EQ(level.pixels, ramp.pixels);
-        }
+        std::vector<uint8_t> kept = AlphaKeepingCoverage(from, made, options, c.share);
+        ASSERT_EQ(kept.size(), 16u) << c.share;
+        LevelImage stored = made;
+        SwapAlpha(stored, kept);
+        EXPECT_EQ(kept, AlphaOf(made)) << "the swap hands back the alpha as made";
+        EXPECT_DOUBLE_EQ(CoverageOf(stored, 0.5f), double(c.covered) / 16) << c.share;
+        const std::vector<uint8_t> alpha = AlphaOf(stored);
+        EXPECT_TRUE(std::is_sorted(alpha.begin(), alpha.end())) << c.share;
     }
+
+    // Alpha 100 and 100.25 both truncate to 100; half of the two is one pixel.
+    const LevelImage close = MakeLevel(4, 2, [](uint32_t x, uint32_t y, uint8_t* p) {
+        std::fill(p, p + 3, 50);
+        p[3] = x == 3 && y == 1 ? 101 : 100;
+    });
+    const LevelImage halved = HalveLevel(close, options);
+    ASSERT_EQ(AlphaOf(halved), (std::vector<uint8_t>{100, 100}));
+    std::vector<uint8_t> kept = AlphaKeepingCoverage(close, halved, options, 0.5);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_LT(kept[0], 128);
+    EXPECT_GE(kept[1], 128);
 }
 
 // A white cut-out on transparent black: the average of stored values darkens the visible edge,

@@ -2,8 +2,10 @@
 // Alpha-test coverage: the share of a level's pixels that an alpha test at threshold T x 255
 // keeps, and keeping level 0's share in the smaller levels.
 #include "BLP/LevelImage.h"
+#include "BLP/QualityOptions.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace blp {
 
@@ -13,10 +15,16 @@ uint8_t CoveredAlpha(float threshold);
 // The share of the level's pixels (RGBA) with alpha >= T x 255.
 double CoverageOf(const LevelImage& level, float threshold);
 
-// Scales the level's alpha so that its share of pixels at or above the threshold comes as
-// close to `share` as its alpha values allow: the scale takes one alpha value of the level to
-// the threshold and keeps every smaller value below it. When the level's share is already as
-// close as any scale could make it, nothing changes.
-void ScaleAlphaToCoverage(LevelImage& level, double share, float threshold);
+// The alpha bytes (one a pixel) that `made`, the level halved from `from` with these options,
+// stores to keep `share` of its pixels at or above options.coverageThreshold: its alpha before
+// rounding, scaled so that one value meets the threshold and every smaller one stays below
+// it, the value chosen to bring the share as close to `share` as the level allows. Scaling the
+// unrounded alpha tells apart pixels that rounding makes equal. Empty when `made` is already
+// as close.
+std::vector<uint8_t> AlphaKeepingCoverage(const LevelImage& from, const LevelImage& made,
+                                          const MipOptions& options, double share);
+
+// Exchanges the level's alpha bytes with `alpha`; nothing when `alpha` is empty.
+void SwapAlpha(LevelImage& level, std::vector<uint8_t>& alpha);
 
 } // namespace blp

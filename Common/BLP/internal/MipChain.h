@@ -14,27 +14,17 @@ namespace blp {
 LevelImage HalveLevel(const LevelImage& level);
 
 // A halving as the options ask: HalveLevel itself when they ask for nothing beyond the box
-// (the edges do not matter to it), else their filter, edges, gamma and alpha weighting.
-// Alpha coverage is kept by KeepCoverage, on a copy: the next level is made from this one.
+// (the edges do not matter to it), else their filter, edges, gamma and alpha weighting. Alpha
+// coverage is kept apart (AlphaKeepingCoverage): the next level is halved from this one as
+// made.
 LevelImage HalveLevel(const LevelImage& level, const MipOptions& options);
-
-// What every level after level 0 keeps of level 0's alpha coverage.
-struct CoverageGoal {
-    float threshold = 0; // 0: nothing is kept
-    double share = 0;    // level 0's share of pixels at or above the threshold
-};
-CoverageGoal CoverageGoalOf(const LevelImage& level0, const MipOptions& options);
-
-// A level after level 0 as it is stored: its alpha scaled to the goal's share (a no-op when the
-// goal keeps nothing).
-void KeepCoverage(LevelImage& level, const CoverageGoal& goal);
 
 // Level 0 first, down to 1 x 1 (level k is max(1, w >> k) x max(1, h >> k)); a side of 65536
 // or more keeps only the 16 largest levels.
 std::vector<LevelImage> BuildMipChain(LevelImage level0);
 
 // The chain as a save with these options stores it: each level halved from the level before
-// it as made, before its coverage was kept.
+// it as made, then given the alpha that keeps level 0's coverage when asked.
 std::vector<LevelImage> BuildMipChain(LevelImage level0, const MipOptions& options);
 
 // A side of level k: level 0's halved k times, never below 1.

@@ -4,6 +4,8 @@
 #include "BLP/LevelImage.h"
 #include "BLP/QualityOptions.h"
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace blp::internal {
@@ -18,5 +20,11 @@ std::vector<float> HalvingKernel(MipFilter filter);
 // edge come from options.wrap. Rows are decoded once each into a window as tall as the kernel,
 // so the work memory is a few rows, whatever the level's height.
 LevelImage FilterHalveLevel(const LevelImage& level, const MipOptions& options);
+
+// The alpha of the level halved with options.filter and options.wrap before it is rounded to a
+// byte (clamped to [0, 1]), row by row: row(y, alpha) gets output row y's values. For the box,
+// the exact average that HalveLevel truncates.
+void ForEachHalvedAlphaRow(const LevelImage& level, const MipOptions& options,
+                           const std::function<void(uint32_t y, const float* alpha)>& row);
 
 } // namespace blp::internal
