@@ -142,6 +142,8 @@ const Transfer& TransferFor(MipGamma gamma) {
     return gamma == MipGamma::Srgb ? srgb : stored;
 }
 
+constexpr float kByteToUnit = 1.0f / 255;
+
 // Below half a step of alpha a pixel is invisible, and colour divided by its alpha means
 // nothing: such a pixel takes the plain average.
 constexpr float kVisibleAlpha = 0.5f / 255;
@@ -173,7 +175,7 @@ Axis AxisOf(uint32_t side, const std::vector<float>& halving) {
 template <int C>
 void DecodeRow(const uint8_t* rgba, size_t width, const Transfer& transfer, float* out) {
     for (size_t x = 0; x < width; ++x, rgba += 4, out += C) {
-        const float alpha = rgba[3] / 255.0f;
+        const float alpha = rgba[3] * kByteToUnit;
         for (int c = 0; c < 3; ++c) {
             const float value = transfer.toValue[rgba[c]];
             if constexpr (C == 7) {
@@ -215,9 +217,8 @@ void HalveRows(const LevelImage& level, const MipOptions& options, Decode decode
     const size_t paddedWidth = size_t(left) + width + across.kernel.size();
     std::vector<float> row(paddedWidth * C);
     std::vector<float> sums(size_t(across.output) * C);
+    std::vector<const float*> rows(static_cast<size_t>(taps));
     for (uint32_t y = 0; y < down.output; ++y) {
-        float* const middle = row.data() + size_t(left) * C;
-        std::fill(row.begin(), row.end(), 0.0f);
         for (int64_t t = 0; t < taps; ++t) {
             const int64_t j = down.factor * y + down.first + t;
             const size_t slot = size_t((j % taps + taps) % taps);
@@ -227,9 +228,22 @@ void HalveRows(const LevelImage& level, const MipOptions& options, Decode decode
                 decode(level.pixels.data() + source * width * 4, width, decoded);
                 held[slot] = int64_t(source);
             }
-            const float weight = down.kernel[size_t(t)];
-            for (size_t i = 0; i < width * C; ++i)
-                middle[i] += weight * decoded[i];
+            rows[size_t(t)] = decoded;
+        }
+        // The taps are summed a stretch at a time, so that the sums stay in the nearest cache.
+        float* const middle = row.data() + size_t(left) * C;
+        constexpr size_t kStretch = 1024;
+        for (size_t begin = 0; begin < width * C; begin += kStretch) {
+            const size_t end = std::min(width * C, begin + kStretch);
+            const float first = down.kernel[0];
+            for (size_t i = begin; i < end; ++i)
+                middle[i] = first * rows[0][i];
+            for (size_t t = 1; t < rows.size(); ++t) {
+                const float weight = down.kernel[t];
+                const float* const in = rows[t];
+                for (size_t i = begin; i < end; ++i)
+                    middle[i] += weight * in[i];
+            }
         }
         for (size_t p = 0; p < paddedWidth; ++p) {
             const int64_t x = int64_t(p) - left;
@@ -300,7 +314,7 @@ void ForEachHalvedAlphaRow(const LevelImage& level, const MipOptions& options,
         level, options,
         [](const uint8_t* rgba, size_t pixels, float* out) {
             for (size_t x = 0; x < pixels; ++x)
-                out[x] = rgba[x * 4 + 3] / 255.0f;
+                out[x] = rgba[x * 4 + 3] * kByteToUnit;
         },
         [&](uint32_t y, float* sums) {
             for (uint32_t x = 0; x < width; ++x)
