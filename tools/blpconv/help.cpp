@@ -4,6 +4,8 @@
 #include "options.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace blpconv {
 namespace {
@@ -98,18 +100,32 @@ bool Takes(const CommandPage& page, const OptionSpec& option) {
 }
 
 // "blpconv decode -o OUTDIR [--level K] [--to png|tga] [-j N] IN.blp...": every option the
-// form takes, batch-only ones in the batch form alone.
-std::string UsageLine(const CommandPage& page, bool batch) {
+// form takes, batch-only ones in the batch form alone. `margin` spaces go before it; a line
+// longer than kWidth goes on under the first option.
+std::string UsageLine(const CommandPage& page, bool batch, size_t margin) {
+    constexpr size_t kWidth = 96;
     const OptionSpec& outputDir = OutputDirOption();
-    std::string line = std::string("blpconv ") + page.name;
-    if (batch) line += std::string(" ") + outputDir.shortName + " " + outputDir.valueName;
+    std::string head = std::string("blpconv ") + page.name;
+    std::vector<std::string> words;
+    if (batch) words.push_back(std::string(outputDir.shortName) + " " + outputDir.valueName);
     for (const OptionSpec& option : kOptions) {
         if (!Takes(page, option) || &option == &outputDir || (option.batchOnly && !batch)) continue;
-        line += std::string(" [") + (option.shortName ? option.shortName : option.name);
-        if (option.valueName) line += std::string(" ") + option.valueName;
-        line += "]";
+        std::string word = std::string("[") + (option.shortName ? option.shortName : option.name);
+        if (option.valueName) word += std::string(" ") + option.valueName;
+        words.push_back(word + "]");
     }
-    return line + " " + (batch ? page.batchFiles : page.files) + "\n";
+    words.push_back(batch ? page.batchFiles : page.files);
+    std::string text = std::string(margin, ' ') + head;
+    size_t column = text.size();
+    for (const std::string& word : words) {
+        if (column + 1 + word.size() > kWidth) {
+            text += "\n" + std::string(margin + head.size(), ' ');
+            column = margin + head.size();
+        }
+        text += " " + word;
+        column += 1 + word.size();
+    }
+    return text + "\n";
 }
 
 // "  -j, --jobs N            text", continuation lines under the text.
@@ -138,12 +154,12 @@ std::string OptionLines(const CommandPage& page) {
 std::string HelpText(Command topic) {
     for (const CommandPage& page : kPages)
         if (page.command == topic)
-            return UsageLine(page, false) + (page.batchFiles ? UsageLine(page, true) : "") + "\n" +
-                   page.about + OptionLines(page);
+            return UsageLine(page, false, 0) + (page.batchFiles ? UsageLine(page, true, 0) : "") +
+                   "\n" + page.about + OptionLines(page);
     std::string text = kOverview;
     for (const CommandPage& page : kPages) {
-        text += "  " + UsageLine(page, false);
-        if (page.batchFiles) text += "  " + UsageLine(page, true);
+        text += UsageLine(page, false, 2);
+        if (page.batchFiles) text += UsageLine(page, true, 2);
     }
     return text + "  blpconv help [COMMAND]\n" + kOverviewEnd;
 }

@@ -174,35 +174,36 @@ const OptionSpec kOptionTable[] = {
     {"--alpha", nullptr, "A", CommandBit(Command::Encode), false, ApplyAlpha,
      "none, 1, 4 or 8; default 8 (\"8-bit Alpha\")."},
     {"--mip-filter", nullptr, "F", CommandBit(Command::Encode), false, ApplyMipFilter,
-     "the filter each mip level is halved with: box (default: the 2 x 2\n"
-     "average, truncated, as the plug-in saves), triangle, mitchell (B = C = 1/3),\n"
-     "lanczos (3 lobes) or kaiser (windowed sinc, radius 3, alpha 4); each\n"
-     "filter's radius counts pixels of the smaller level."},
+     "the filter each mip level is halved with: box (default: the\n"
+     "2 x 2 average, truncated, as the plug-in saves), triangle,\n"
+     "mitchell (B = C = 1/3), lanczos (3 lobes) or kaiser (windowed\n"
+     "sinc, radius 3, alpha 4); radii count pixels of the smaller level."},
     {"--mip-wrap", nullptr, "W", CommandBit(Command::Encode), false, ApplyMipWrap,
-     "what the filter reads beyond an edge: clamp (default: the edge pixel),\n"
-     "repeat (the opposite edge, for tiling textures) or mirror (the image\n"
-     "reflected, edge pixel repeated); changes only pixels near the borders.\n"
-     "The box filter never reads beyond an edge."},
+     "what a filter reads beyond an edge: clamp (default: the edge\n"
+     "pixel), repeat (the opposite edge, for tiling textures) or mirror\n"
+     "(the image reflected, edge pixel repeated); it changes only pixels\n"
+     "near the borders, and nothing with box, which reads none."},
     {"--mip-gamma", nullptr, "G", CommandBit(Command::Encode), false, ApplyMipGamma,
-     "off (default: filter the stored values) or srgb (decode sRGB, filter in\n"
-     "linear light, encode again); alpha is filtered as stored."},
+     "off (default: filter the stored values) or srgb (decode sRGB,\n"
+     "filter in linear light, encode again); alpha is filtered as stored."},
     {"--mip-weight-alpha", nullptr, nullptr, CommandBit(Command::Encode), false,
      ApplyMipWeightAlpha,
-     "average colour weighted by alpha, so that colour under alpha 0 never\n"
-     "bleeds into visible pixels (where all weights are 0, the plain average)."},
+     "average colour weighted by alpha: colour under alpha 0 never\n"
+     "bleeds into visible pixels (where all weights are 0, the plain\n"
+     "average)."},
     {"--alpha-coverage", nullptr, "T", CommandBit(Command::Encode), false, ApplyAlphaCoverage,
      "0 < T < 1: every mip level keeps level 0's share of pixels with\n"
-     "alpha >= T x 255 by scaling that level's alpha (for alpha-tested\n"
-     "foliage; 0.5 for 1-bit alpha). Without alpha (--alpha none) the mip\n"
-     "options that read alpha do nothing."},
+     "alpha >= T x 255 by scaling that level's alpha (alpha-tested\n"
+     "foliage; 0.5 for 1-bit alpha). With --alpha none, the mip options\n"
+     "that read alpha do nothing."},
     {"--dxt-fit", nullptr, "F", kEncodeAndCompare, false, ApplyDxtFit,
-     "libsquish's colour fit: cluster (default), iterative (iterated cluster\n"
-     "fit: slower, a little better) or range (fast, worse)."},
+     "libsquish's colour fit: cluster (default), iterative (the cluster\n"
+     "fit iterated: slower, a little better) or range (fast, worse)."},
     {"--dxt-metric", nullptr, "M", kEncodeAndCompare, false, ApplyDxtMetric,
-     "perceptual (default: errors weighted 0.2126, 0.7152, 0.0722 for red,\n"
-     "green, blue) or uniform (equal weights)."},
+     "perceptual (default: errors weighted 0.2126, 0.7152, 0.0722 for\n"
+     "red, green, blue) or uniform (equal weights)."},
     {"--dxt-weight-alpha", nullptr, nullptr, kEncodeAndCompare, false, ApplyDxtWeightAlpha,
-     "weight each pixel's colour in the fit by its alpha (libsquish's\n"
+     "weigh each pixel's colour in the fit by its alpha (libsquish's\n"
      "kWeightColourByAlpha): colour under low alpha matters less."},
     {"--output-dir", "-o", "OUTDIR", kConvert, false, ApplyOutputDir,
      "batch mode: every input becomes a file in OUTDIR named after it\n"
