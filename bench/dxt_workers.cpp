@@ -8,6 +8,7 @@
 //
 // Prints each repetition, then: median1_s=... median2_s=... ratio=... (2 workers over 1).
 // Exits 1 if the two worker counts give different bytes.
+#include "BLP/internal/Layout.h"
 #include "BLP/Header.h"
 #include "BLP/internal/MipChain.h"
 #include "BLP/internal/DxtBands.h"

@@ -1,13 +1,16 @@
 // The floors bench/run-compare holds whole commands to, as whole commands themselves.
 //
 //   floor decode FILE.blp OUT  read the file, decode level 0 bare (squish::DecompressImage
-//                              for DXT, a byte copy for raw) and write width x height x planes
-//                              bytes of it in one write: what any decoder to a file must do
+//                              for DXT, a byte copy for raw), write width x height x planes
+//                              bytes of it in one write and sync them to the disk: what any
+//                              decoder to a file that survives a crash must do
 //   floor copy FILE.blp        read the file and copy level 0 into a fresh buffer: the memory
 //                              floor of decoding a raw file
-//   floor squish IMAGE.rgba dxt1|dxt3|dxt5
+//   floor squish IMAGE.rgba dxt1|dxt3|dxt5 [OUT]
 //                              the mip chain of the image, then squish::CompressImage over
-//                              every level with the flags and metric the writer uses
+//                              every level with the flags and metric the writer uses; with
+//                              OUT, the blocks written there in one write and synced
+#include "BLP/internal/Layout.h"
 #include "BLP/Header.h"
 #include "BLP/internal/LevelEncoders.h"
 #include "BLP/internal/MipChain.h"
@@ -15,6 +18,9 @@
 #include "BenchImages.h"
 
 #include <squish.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -28,7 +34,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr, "usage: floor decode FILE.blp OUT\n"
                          "       floor copy FILE.blp\n"
-                         "       floor squish IMAGE.rgba dxt1|dxt3|dxt5\n");
+                         "       floor squish IMAGE.rgba dxt1|dxt3|dxt5 [OUT]\n");
     return 2;
 }
 
@@ -51,6 +57,14 @@ Level0 ReadLevel0(const std::string& path) {
     return level;
 }
 
+// One write, then fsync: as a writer that never leaves a half file behind must.
+void WriteAndSync(const std::string& path, const uint8_t* bytes, size_t count) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot write " + path);
+    const bool written = write(fd, bytes, count) == ssize_t(count) && fsync(fd) == 0;
+    if (close(fd) != 0 || !written) throw std::runtime_error("cannot write " + path);
+}
+
 void Decode(const std::string& path, const std::string& outPath) {
     const Level0 level = ReadLevel0(path);
     const blp::BLPHeader& h = level.header;
@@ -65,11 +79,7 @@ void Decode(const std::string& path, const std::string& outPath) {
         throw std::runtime_error(path + ": only DXT and raw files have a bare decoder here");
     }
     const size_t planes = int8_t(h.alphaDepth) > 0 ? 4 : 3;
-    std::FILE* out = std::fopen(outPath.c_str(), "wb");
-    if (!out) throw std::runtime_error("cannot write " + outPath);
-    const size_t count = level.pixels * planes;
-    const bool written = std::fwrite(rgba.data(), 1, count, out) == count;
-    if (std::fclose(out) != 0 || !written) throw std::runtime_error("cannot write " + outPath);
+    WriteAndSync(outPath, rgba.data(), level.pixels * planes);
 }
 
 void Copy(const std::string& path) {
@@ -80,7 +90,7 @@ void Copy(const std::string& path) {
     asm volatile("" : : "r"(copy.data()) : "memory");
 }
 
-void Squish(const std::string& path, const std::string& format) {
+void Squish(const std::string& path, const std::string& format, const std::string& outPath) {
     const blp::DxtFormat dxt = format == "dxt1"   ? blp::DxtFormat::Dxt1
                                : format == "dxt3" ? blp::DxtFormat::Dxt3
                                : format == "dxt5" ? blp::DxtFormat::Dxt5
@@ -99,6 +109,7 @@ void Squish(const std::string& path, const std::string& format) {
         blp::CompressDxtBlocks(level, dxt, blocks.data() + at);
         at += size_t(squish::GetStorageRequirements(level.width, level.height, flags));
     }
+    if (!outPath.empty()) WriteAndSync(outPath, blocks.data(), blocks.size());
 }
 
 } // namespace
@@ -110,8 +121,8 @@ int main(int argc, char** argv) {
             Decode(argv[2], argv[3]);
         } else if (command == "copy" && argc == 3) {
             Copy(argv[2]);
-        } else if (command == "squish" && argc == 4) {
-            Squish(argv[2], argv[3]);
+        } else if (command == "squish" && (argc == 4 || argc == 5)) {
+            Squish(argv[2], argv[3], argc == 5 ? argv[4] : "");
         } else {
             return Usage();
         }

@@ -1,7 +1,8 @@
 // Open and save through PluginMain, next to the floors they are held to, on the photographs of
 // bench/prepare_images.sh. Wall-clock time: libsquish compresses on every core.
 //
-//   Open/<case>/<side>/copy     ReadStart + ReadContinue; the host copies each row
+//   Open/<case>/<side>/copy     the whole open, FilterFile to ReadFinish; the host copies
+//                               each row
 //   Open/<case>/<side>/discard  the same with a host that drops the rows: the plug-in alone
 //   DecodeFloor/<case>/<side>   level 0 bare: squish::DecompressImage, or a byte copy for raw
 //                               (palette files: the codec's own decoder)
@@ -9,8 +10,12 @@
 //   Save/<case>/<side>          the estimate and write selectors (WriteStart does the work)
 //   SaveNullFile/<case>/<side>  the same save into a file whose writes cost nothing
 //   BareCompress/<case>/<side>  squish::CompressImage over the same levels, same flags
+//   CopyAndWrite/<case>/<side>  a copy of the pixels and one write of a file of the saved
+//                               file's size: the floor of a save that keeps the pixels as they
+//                               are
 //   PayloadWrites/<case>/<side>/<piece>  the file of that save written through the SDK's file
 //                               calls in pieces of <piece> bytes (65535 is what the save does)
+#include "BLP/internal/Layout.h"
 #include "BLP/internal/Decode.h"
 #include "BLP/Encode.h"
 #include "BLP/Header.h"
@@ -102,9 +107,9 @@ void Open(benchmark::State& state, const Case& c, int side, leanhost::Rows rows)
     host.SetFile(FileBytes(c, side));
     // Once untimed, so that gPlugin.pixelBuffer and the host's image exist, as after any earlier
     // open: what is timed is the plug-in's own per-open work, its level buffer included.
-    leanhost::Open(host, rows, false);
+    leanhost::Open(host, rows, true);
     for (auto _ : state) {
-        if (leanhost::Open(host, rows, false)) state.SkipWithError("open failed");
+        if (leanhost::Open(host, rows, true)) state.SkipWithError("open failed");
     }
     SetPixelRate(state, side);
 }
@@ -188,6 +193,19 @@ void BareCompress(benchmark::State& state, const Case& c, int side) {
     SetPixelRate(state, side);
 }
 
+void CopyAndWrite(benchmark::State& state, const Case& c, int side) {
+    const std::vector<uint8_t>& pixels = Image(c, side).pixels;
+    std::vector<uint8_t> file(Encoded(c, side).bytes.size());
+    testhost::TestHost host; // for its temporary file
+    for (auto _ : state) {
+        if (ftruncate(host.fd, 0) != 0) throw std::runtime_error("cannot empty the file");
+        std::memcpy(file.data(), pixels.data(), std::min(pixels.size(), file.size()));
+        if (pwrite(host.fd, file.data(), file.size(), 0) != ssize_t(file.size()))
+            throw std::runtime_error("cannot write the file");
+    }
+    SetPixelRate(state, side);
+}
+
 void PayloadWrites(benchmark::State& state, const Case& c, int side, uint32_t piece) {
     const blp::EncodedImage& image = Encoded(c, side);
     testhost::TestHost host; // for its temporary file
@@ -239,6 +257,9 @@ void Register() {
             if (IsDxt(c)) {
                 add("BareCompress/" + tail,
                     [&c, side](benchmark::State& s) { BareCompress(s, c, side); });
+            } else if (c.compressionKind == 3) {
+                add("CopyAndWrite/" + tail,
+                    [&c, side](benchmark::State& s) { CopyAndWrite(s, c, side); });
             }
             for (uint32_t piece : {2u, 65535u}) {
                 add("PayloadWrites/" + tail + "/" + std::to_string(piece),

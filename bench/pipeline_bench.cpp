@@ -9,6 +9,7 @@
 //   EncodePaletteLevel/<depth>, EncodeDxtLevel/<flags>, EncodeBgraLevel  level 0 of 2048
 //   DxtChain/<workers>                DXT1 over photo-2048 and its mip levels with 1 or 2
 //                                     workers (bench/dxt_workers times the same, also on Wine)
+#include "BLP/internal/Layout.h"
 #include "BLP/Header.h"
 #include "BLP/internal/LevelEncoders.h"
 #include "BLP/internal/MipChain.h"

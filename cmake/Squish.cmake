@@ -1,10 +1,10 @@
 # libsquish: provides the target squish::squish.
 #
 # By default libsquish is compiled here, as a static library, from Debian's source package
-# (fetched at configure time by scripts/get-libsquish-source.sh, Debian's patches applied, never
+# (fetched at configure time by scripts/get-debian-source.sh, Debian's patches applied, never
 # committed), with its SSE2 code path and single-threaded: its optional thread pool would stay in the host
 # after the call that started it, so the codec compresses in bands on threads it joins itself
-# (Common/BLP/LevelEncoders.cpp). Debian's binary package is built without SIMD and compresses
+# (Common/BLP/DxtBands.cpp). Debian's binary package is built without SIMD and compresses
 # about three times slower; it is only a fallback. Its own CMakeLists is not used:
 # it leaves SSE2 off for Windows targets, and the Linux and Windows builds must compress with the
 # same code so that they write the same bytes.

@@ -3,8 +3,7 @@
 // image encoded as the PNG that `decode` would write. Besides the sanitizers, every run checks
 // that the report and the decoder agree, and that the plug-in, opening the same bytes through
 // the test host, does what the report predicts of its reader.
-#include "BLP/internal/Blp1Decode.h"
-#include "BLP/internal/Decode.h"
+#include "BLP/Reader.h"
 #include "TestHost.h"
 #include "blp_file.h"
 #include "info_format.h"
@@ -33,18 +32,14 @@ void Require(bool holds, const char* what) {
 }
 
 bool DecodesLarge(const blpconv::BlpReport& report, int level) {
-    if (report.version == 1) {
-        const blp::Blp1Header& header = report.blp1;
-        const uint32_t w = std::max<uint32_t>(1, header.width >> level);
-        const uint32_t h = std::max<uint32_t>(1, header.height >> level);
-        return uint64_t(w) * h > kMaxPixels &&
-               blp::CheckBlp1Level(header, w, h, header.mipSizes[level]) == blp::Status::Ok;
-    }
-    const blp::BLPHeader& header = report.header;
-    const uint32_t w = std::max<uint32_t>(1, header.width >> level);
-    const uint32_t h = std::max<uint32_t>(1, header.height >> level);
-    return uint64_t(w) * h > kMaxPixels &&
-           blp::CheckLevel(header, w, h, header.mipSizes[level]) == blp::Status::Ok;
+    const blp::FileInfo& info = report.info;
+    if (level == 0)
+        return uint64_t(info.width) * info.height > kMaxPixels && info.status == blp::Status::Ok;
+    for (const blp::LevelEntry& entry : info.levels)
+        if (entry.index == uint32_t(level))
+            return uint64_t(entry.width) * entry.height > kMaxPixels &&
+                   entry.status == blp::Status::Ok;
+    return false;
 }
 
 // The host receives the decoded pixels with every 0 byte delivered as 1.
@@ -67,13 +62,12 @@ void RequireReaderAgrees(const std::vector<uint8_t>& file, const blpconv::BlpRep
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // info decodes a BLP1 level 0 to learn the reader's verdict: large ones are left out here.
-    if (size >= blp::kBlp1HeaderSize && blp::IsBlp1Magic(data)) {
-        const blp::Blp1Header header = blp::ParseBlp1Header(data);
-        if (uint64_t(header.width) * header.height > kMaxPixels &&
-            blp::CheckBlp1Level(header, header.width, header.height, size) == blp::Status::Ok)
-            return 0;
-    }
+    // info decodes a JPEG level 0 to learn the reader's verdict: large ones are left out here.
+    blp::MemorySource source(data, size);
+    const blp::FileInfo info = blp::OpenFile(source);
+    if (info.judgedWhenDecoded && info.status == blp::Status::Ok &&
+        uint64_t(info.width) * info.height > kMaxPixels)
+        return 0;
     const blpconv::BlpReport report = blpconv::InspectBlp(data, size);
     Require(!blpconv::InfoText("fuzz.blp", report).empty(), "empty info text");
     const std::string json = blpconv::InfoJson("fuzz.blp", report);

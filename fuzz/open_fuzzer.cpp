@@ -2,9 +2,10 @@
 // ReadPrepare, ReadStart, ReadContinue and ReadFinish, first with 32-bit coordinates and, when
 // the header's sides fit them, again with 16-bit ones in the same loaded plug-in. Besides the
 // sanitizers, every run checks what the host must always see.
+#include "BLP/Header.h"
 #include "BLP/internal/Blp1Decode.h"
 #include "BLP/internal/Decode.h"
-#include "BLP/Header.h"
+#include "BLP/internal/Layout.h"
 #include "TestHost.h"
 
 #include <cstddef>

@@ -11,17 +11,21 @@ int16_t HostCodeOf(blp::Status status) {
     case Status::ShortHeader:
     case Status::ShortPalette:
     case Status::ShortJpegHeader:
+    case Status::ReadFailed:
         return readErr;
     case Status::BadMagic:
     case Status::UnknownCompression:
     case Status::BadDimensions:
     case Status::LevelTooShort:
     case Status::BadJpeg:
+    case Status::NotInTable:
         return formatCannotRead;
     // Bytes past the end, or more than one read carries.
     case Status::JpegHeaderPastEnd:
     case Status::LevelPastEnd:
     case Status::TooLarge:
+    // A length that cannot be told proves nothing about the level: as for one past the end.
+    case Status::UnknownLength:
         return eofErr;
     // What a failed seek reports.
     case Status::OffsetOutOfRange:

@@ -1,11 +1,7 @@
 // The open path: FilterFile, ReadPrepare, ReadStart, ReadContinue, ReadFinish. ReadStart
 // reads header, palette (or BLP1's shared JPEG header) and level 0, and decodes level 0 into
 // gPlugin.pixelBuffer; ReadContinue hands gPlugin.pixelBuffer to the host one row at a time.
-#include "BLP/internal/Blp1Decode.h"
-#include "BLP/Blp1Header.h"
-#include "BLP/internal/Decode.h"
-#include "BLP/Header.h"
-#include "BLP/internal/Locate.h"
+#include "BLP/Reader.h"
 #include "DataFork.h"
 #include "Handlers.h"
 #include "HostCodes.h"
@@ -18,13 +14,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
-#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
-
-constexpr int32_t kMagicSize = 4;
 
 void SeekTo(int32_t offset) {
     if (*gPlugin.result) return;
@@ -45,129 +38,43 @@ void ReleaseImageResources() {
     gPlugin.formatRecord->imageRsrcSize = 0;
 }
 
-// The codec's verdict as the host's code; gPlugin.result keeps an earlier failure.
+// The codec's verdict as the host's code; the result word keeps an earlier failure.
 void Refuse(blp::Status status) {
     if (!*gPlugin.result) *gPlugin.result = HostCodeOf(status);
 }
 
-// The file's length for the codec's bounds tests. A length that cannot be told proves nothing
-// about the level: the open ends with eofErr, as for a level past the end.
-uint64_t FileLength() {
-    const int64_t length = DataForkLength(gPlugin.formatRecord->dataFork);
-    if (length >= 0) return uint64_t(length);
-    if (!*gPlugin.result) *gPlugin.result = eofErr;
-    return 0;
-}
-
-// To the level the codec located, which one seek reaches; `position` is where the file stands,
-// and no seek is made when the level starts there.
-void SeekToLevel(const blp::LevelLocation& at, uint64_t position) {
-    if (at.offset != position) SeekTo(int32_t(at.offset));
-}
-
-// The level's bytes into a fresh buffer; not cleared, as the read fills every byte or the open
-// fails.
-std::unique_ptr<uint8_t[]> ReadLevel(const blp::LevelLocation& at, uint64_t position) {
-    if (*gPlugin.result) return nullptr;
-    std::unique_ptr<uint8_t[]> level(new uint8_t[at.length]);
-    SeekToLevel(at, position);
-    ReadBytes(int32_t(at.length), level.get());
-    return level;
-}
-
-// Raw BGRA with an alpha plane decodes to exactly its level's bytes in another order.
-bool DecodesInPlace(const blp::BLPHeader& header, uint32_t levelSize) {
-    return header.encoding == 3 && blp::DecodedPlanes(header) == 4 &&
-           blp::LevelLength(header.encoding, header.alphaDepth, header.alphaType, header.width,
-                            header.height) == levelSize;
-}
-
-// The level is read straight into gPlugin.pixelBuffer and decoded there: no second buffer of the
-// image's size, whose fresh pages the system would clear first, and one pass fewer. A failed
-// read leaves no half image behind.
-void ReadAndDecodeInPlace(const blp::BLPHeader& header, const blp::Palette& palette,
-                          uint32_t levelSize) {
-    gPlugin.pixelBuffer.resize(levelSize);
-    ReadBytes(static_cast<int32_t>(levelSize), gPlugin.pixelBuffer.data());
-    if (*gPlugin.result) {
-        gPlugin.pixelBuffer.clear();
-        return;
+// The host's file as the codec's reader takes it, from a seek to its start on: one pass that
+// seeks only where the file does not already stand, and nothing at all once the result word is
+// set. The reader judges every offset and count against the file's length before it asks, so
+// each fits the host's int32.
+class HostFile final : public blp::ByteSource {
+  public:
+    bool Read(uint64_t offset, size_t count, uint8_t* to) override {
+        if (offset != position_) SeekTo(int32_t(offset));
+        ReadBytes(int32_t(count), to);
+        position_ = offset + count;
+        return *gPlugin.result == noErr;
     }
-    Refuse(blp::DecodeLevel0(header, palette, gPlugin.pixelBuffer.data(), levelSize,
-                             gPlugin.pixelBuffer));
-}
 
-// After the magic: the rest of the header, the palette and level 0, decoded into
-// gPlugin.pixelBuffer. Everything is checked before the level is allocated; gPlugin.result tells
-// the outcome.
-void ReadAndDecodeLevel0(uint8_t (&headerBytes)[blp::kHeaderSize], blp::BLPHeader& header) {
-    uint8_t paletteBytes[blp::kPaletteSize] = {};
-    ReadBytes(blp::kHeaderSize - kMagicSize, headerBytes + kMagicSize);
-    ReadBytes(blp::kPaletteSize, paletteBytes);
-    if (*gPlugin.result) return;
-
-    header = blp::ParseHeader(headerBytes);
-    const blp::LevelLocation at = blp::LocateLevel0(header, FileLength());
-    Refuse(at.status);
-    if (*gPlugin.result) return;
-    if (DecodesInPlace(header, at.length)) {
-        SeekToLevel(at, blp::kLevel0Offset);
-        ReadAndDecodeInPlace(header, blp::ParsePalette(paletteBytes), at.length);
-        return;
+    bool Length(uint64_t& length) override {
+        if (*gPlugin.result) return false;
+        const int64_t bytes = DataForkLength(gPlugin.formatRecord->dataFork);
+        if (bytes < 0) return false;
+        length = uint64_t(bytes);
+        return true;
     }
-    const std::unique_ptr<uint8_t[]> level = ReadLevel(at, blp::kLevel0Offset);
-    if (*gPlugin.result) return;
-    Refuse(blp::DecodeLevel0(header, blp::ParsePalette(paletteBytes), level.get(), at.length,
-                             gPlugin.pixelBuffer));
-}
 
-void ReadBlp1PaletteLevel0(const blp::Blp1Header& header) {
-    uint8_t paletteBytes[blp::kPaletteSize] = {};
-    ReadBytes(blp::kPaletteSize, paletteBytes);
-    if (*gPlugin.result) return;
-    const blp::LevelLocation at = blp::LocateBlp1Level0(header, 0, FileLength());
-    Refuse(at.status);
-    const std::unique_ptr<uint8_t[]> level = ReadLevel(at, blp::kBlp1PaletteLevel0Offset);
-    if (*gPlugin.result) return;
-    Refuse(blp::DecodeBlp1PaletteLevel(header, blp::ParsePalette(paletteBytes), header.width,
-                                       header.height, level.get(), at.length, gPlugin.pixelBuffer)
-               .status);
-}
+  private:
+    uint64_t position_ = 0;
+};
 
-// The shared JPEG header and level 0 are read into one buffer, the stream libjpeg decodes.
-void ReadBlp1JpegLevel0(const blp::Blp1Header& header) {
-    uint8_t lengthBytes[4] = {};
-    ReadBytes(sizeof lengthBytes, lengthBytes);
-    if (*gPlugin.result) return;
-    const uint32_t headerLength = blp::ParseBlp1JpegHeaderLength(lengthBytes);
-    const blp::LevelLocation at = blp::LocateBlp1Level0(header, headerLength, FileLength());
-    Refuse(at.status);
-    if (*gPlugin.result) return;
-
-    const std::unique_ptr<uint8_t[]> stream(new uint8_t[size_t(headerLength) + at.length]);
-    ReadBytes(int32_t(headerLength), stream.get());
-    SeekTo(int32_t(at.offset));
-    ReadBytes(int32_t(at.length), stream.get() + headerLength);
-    if (*gPlugin.result) return;
-    Refuse(blp::DecodeBlp1JpegLevel(header, header.width, header.height, stream.get(),
-                                    headerLength + at.length, gPlugin.pixelBuffer)
-               .status);
-}
-
-// After the magic "BLP1": the rest of the header, then palette or JPEG content. Compression
-// and sides are judged before anything past the header is read.
-void ReadAndDecodeBlp1Level0(uint8_t (&headerBytes)[blp::kBlp1HeaderSize],
-                             blp::Blp1Header& header) {
-    ReadBytes(blp::kBlp1HeaderSize - kMagicSize, headerBytes + kMagicSize);
-    if (*gPlugin.result) return;
-    header = blp::ParseBlp1Header(headerBytes);
-    Refuse(blp::CheckBlp1Level(header, header.width, header.height,
-                               std::numeric_limits<size_t>::max()));
-    if (*gPlugin.result) return;
-    if (header.compression == blp::kBlp1Palette)
-        ReadBlp1PaletteLevel0(header);
-    else
-        ReadBlp1JpegLevel0(header);
+// Level 0 into the pixel buffer, which keeps its storage from one open to the next.
+void DecodeIntoPixelBuffer(HostFile& file, const blp::FileInfo& info) {
+    blp::LevelImage image;
+    image.pixels = std::move(gPlugin.pixelBuffer);
+    const blp::LevelOutcome outcome = blp::DecodeLevel(file, info, 0, image);
+    gPlugin.pixelBuffer = std::move(image.pixels);
+    Refuse(outcome.status);
 }
 
 // Only a decoded image is described, so a failed open leaves the host's fields as they were.
@@ -191,12 +98,10 @@ void CopyRowRaisingZeros(int32_t row, int32_t rowBytes, Ptr to) {
 
 void FilterFile() {
     if (*gPlugin.result) return;
-    uint8_t header[blp::kHeaderSize] = {};
     SeekTo(0);
-    ReadBytes(blp::kHeaderSize, header);
-    if (*gPlugin.result) return;
+    HostFile file;
     // BLP0 keeps its levels in separate files, which an open of one file cannot reach.
-    Refuse(blp::CheckMagic(header));
+    Refuse(blp::IdentifyFile(file));
 }
 
 void ReadPrepare() {
@@ -205,32 +110,20 @@ void ReadPrepare() {
 
 void ReadStart() {
     if (*gPlugin.result) return;
-    uint8_t headerBytes[blp::kHeaderSize] = {};
     ReadScriptParameters();
     if (*gPlugin.result) return;
     SeekTo(0);
-    ReadBytes(kMagicSize, headerBytes);
-    if (*gPlugin.result) return;
-    Refuse(blp::CheckMagic(headerBytes));
-
-    blp::BLPHeader header;
-    blp::Blp1Header blp1;
-    uint8_t blp1Bytes[blp::kBlp1HeaderSize] = {};
-    const bool isBlp1 = blp::IsBlp1Magic(headerBytes);
-    if (isBlp1) {
-        std::copy(headerBytes, headerBytes + kMagicSize, blp1Bytes);
-        ReadAndDecodeBlp1Level0(blp1Bytes, blp1);
-    } else {
-        ReadAndDecodeLevel0(headerBytes, header);
-    }
+    HostFile file;
+    const blp::FileInfo info = blp::ReadFileInfo(file);
+    // Without its first four bytes the file was never opened: the call ends at once.
+    if (!info.hasMagic) return;
+    Refuse(info.status);
+    if (!*gPlugin.result) DecodeIntoPixelBuffer(file, info);
     if (*gPlugin.result) {
         ReleaseImageResources();
         return;
     }
-    if (isBlp1)
-        DescribeImage(blp1.width, blp1.height, blp::Blp1DecodedPlanes(blp1));
-    else
-        DescribeImage(header.width, header.height, blp::DecodedPlanes(header));
+    DescribeImage(info.width, info.height, info.planes);
 }
 
 void ReadContinue() {

@@ -1,7 +1,6 @@
-/* The plug-in's two dialog templates. The resource script (plugin/resources/RUR.rc) and
-   the headless dialog model both expand these lists, so the Windows dialogs and the ones
-   the tests drive have the same controls. Plain preprocessor only: the resource compiler
-   reads this file too.
+/* The plug-in's two dialog templates, expanded by the resource script (ui/Dialogs.rc); the
+   dialog code takes its control ids from here too. Plain preprocessor only: the resource
+   compiler reads this file.
 
    BLP_..._CONTROLS(X) calls X(id, caption, class, style, extended style, x, y, width,
    height) once per control in template order, which is also the tab order. Positions and

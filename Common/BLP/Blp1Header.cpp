@@ -1,5 +1,7 @@
 #include "BLP/Blp1Header.h"
 
+#include "internal/Layout.h"
+
 #include "internal/Bytes.h"
 
 #include <algorithm>
@@ -57,6 +59,10 @@ bool IsBlp0Magic(const uint8_t* bytes) {
 
 uint64_t Blp1Level0Offset(const Blp1Header& header, uint32_t jpegHeaderLength) {
     if (header.mipOffsets[0] >= kBlp1HeaderSize) return header.mipOffsets[0];
+    return Blp1DefaultLevel0Offset(header, jpegHeaderLength);
+}
+
+uint64_t Blp1DefaultLevel0Offset(const Blp1Header& header, uint32_t jpegHeaderLength) {
     if (header.compression == kBlp1Palette) return kBlp1PaletteLevel0Offset;
     return uint64_t(kBlp1JpegHeaderAt) + jpegHeaderLength;
 }

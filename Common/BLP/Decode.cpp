@@ -12,7 +12,7 @@ namespace {
 // Sides that are negative as int32 are 2^31 or more and so fail the size test too.
 bool DimensionsAccepted(uint32_t w, uint32_t h) {
     if (w == 0 || h == 0) return false;
-    return static_cast<uint64_t>(w) * h * 4 <= kMaxRgbaBytes;
+    return static_cast<uint64_t>(w) * h * 4 <= kMaxBytes;
 }
 
 void DecodePaletteLevel(const BLPHeader& header, const Palette& palette, size_t n,

@@ -3,6 +3,7 @@
 #include "internal/AlphaCoverage.h"
 #include "internal/Decode.h"
 #include "internal/Encode.h"
+#include "internal/Layout.h"
 #include "internal/LevelEncoders.h"
 #include "internal/MipChain.h"
 #include "internal/Palette.h"
@@ -47,7 +48,7 @@ Status CheckLevel0Input(const LevelImage& level0, const SaveRequest& request) {
     if (!IsWritable(request)) return Status::BadChoice;
     if (!IsRgbaOfItsSides(level0)) return Status::BadDimensions;
     // A file the reader would refuse is not written; the encoders address levels with int.
-    if (level0.pixels.size() > kMaxRgbaBytes) return Status::FileTooLarge;
+    if (level0.pixels.size() > kMaxBytes) return Status::FileTooLarge;
     return Status::Ok;
 }
 

@@ -1,5 +1,7 @@
 #include "BLP/Header.h"
 
+#include "internal/Layout.h"
+
 #include "internal/Bytes.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@ namespace {
 
 // Whether `size` bytes at `position` lie in the file and within what one seek and read reach.
 bool InFile(uint64_t position, uint64_t size, uint64_t fileLength) {
-    return position <= kMaxRead && size <= kMaxRead && position <= fileLength &&
+    return position <= kMaxBytes && size <= kMaxBytes && position <= fileLength &&
            size <= fileLength - position;
 }
 
@@ -33,12 +33,12 @@ LevelLocation LocateLevel0(const BLPHeader& header, uint64_t fileLength) {
         header.mipSizes[0]};
     if (fileLength < kHeaderSize) return With(level, Status::ShortHeader);
     if (fileLength < kLevel0Offset) return With(level, Status::ShortPalette);
-    if (level.offset > kMaxRead) return With(level, Status::OffsetOutOfRange);
+    if (level.offset > kMaxBytes) return With(level, Status::OffsetOutOfRange);
     const Status status = CheckLevel0(header, level.length);
     if (status != Status::Ok) return With(level, status);
     if (level.offset > fileLength || level.length > fileLength - level.offset)
         return With(level, Status::LevelPastEnd);
-    if (level.length > kMaxRead) return With(level, Status::TooLarge);
+    if (level.length > kMaxBytes) return With(level, Status::TooLarge);
     return level;
 }
 
@@ -60,7 +60,7 @@ LevelLocation LocateBlp1Level0(const Blp1Header& header, uint32_t jpegHeaderLeng
     if (length != Status::Ok) return With(level, length);
     if (!InFile(level.offset, level.length, fileLength)) return With(level, Status::LevelPastEnd);
     // The shared JPEG header and the level are read as one stream.
-    if (jpeg && uint64_t(jpegHeaderLength) + level.length > kMaxRead)
+    if (jpeg && uint64_t(jpegHeaderLength) + level.length > kMaxBytes)
         return With(level, Status::TooLarge);
     return level;
 }

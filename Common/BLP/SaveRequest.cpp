@@ -1,5 +1,7 @@
 #include "BLP/SaveRequest.h"
 
+#include "internal/Layout.h"
+
 namespace blp {
 namespace {
 
@@ -46,6 +48,18 @@ SaveRequest RequestFor(Compression kind, uint8_t alphaDepth) {
                                : Blp2Request(Encoding::Bgra, 0, kAlphaTypeOpaqueBgra);
     }
     return kOutside;
+}
+
+uint8_t AlphaBitsKept(const SaveRequest& request) {
+    if (request.encoding != Encoding::Dxt) return request.alphaDepth;
+    switch (DxtFormatFor(request.alphaDepth, request.alphaType)) {
+    case DxtFormat::Dxt3:
+        return 4;
+    case DxtFormat::Dxt5:
+        return 8;
+    default:
+        return request.alphaDepth;
+    }
 }
 
 bool IsWritable(const SaveRequest& request) {

@@ -34,6 +34,12 @@ const char* Describe(Status status) {
         return "the image is too large for a BLP file";
     case Status::BadJpeg:
         return "the JPEG stream does not decode to the level";
+    case Status::NotInTable:
+        return "the level is not in the file's level table";
+    case Status::UnknownLength:
+        return "the file's length cannot be told";
+    case Status::ReadFailed:
+        return "the file cannot be read";
     case Status::BadChoice:
         return "the save choice is not one the writer offers";
     case Status::ChainMismatch:

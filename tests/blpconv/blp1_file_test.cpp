@@ -27,11 +27,11 @@ TEST(BlpconvBlp1, InfoNamesTheContentAndPrintsTheHeaderFields) {
     jpeg.hasMipmaps = 7;
     const std::vector<uint8_t> jpegBytes = BuildBlp1(jpeg);
     const BlpReport report = Inspect(jpegBytes);
-    EXPECT_EQ(report.version, 1);
-    EXPECT_EQ(report.jpegHeaderLength, jpeg.jpegHeader.size());
-    ASSERT_EQ(report.levels.size(), 5u);
-    EXPECT_EQ(report.levels[4].width, 1u);
-    EXPECT_EQ(report.levels[0].offset, 160 + jpeg.jpegHeader.size());
+    EXPECT_EQ(report.info.version, blp::Version::Blp1);
+    EXPECT_EQ(report.info.jpegHeaderLength, jpeg.jpegHeader.size());
+    ASSERT_EQ(report.info.levels.size(), 5u);
+    EXPECT_EQ(report.info.levels[4].width, 1u);
+    EXPECT_EQ(report.info.levels[0].offset, 160 + jpeg.jpegHeader.size());
     EXPECT_TRUE(report.problems.empty());
     const std::string text = blpconv::InfoText("j.blp", report);
     EXPECT_NE(text.find("header: BLP1, compression 0 (JPEG), alphaBits 9, extra 3, hasMipmaps 7, "
@@ -51,8 +51,8 @@ TEST(BlpconvBlp1, InfoNamesTheContentAndPrintsTheHeaderFields) {
     const std::string paletteText = blpconv::InfoText("p.blp", palette);
     EXPECT_NE(paletteText.find("compression 1 (palette), alphaBits 8"), std::string::npos);
     EXPECT_EQ(paletteText.find("JPEG header"), std::string::npos);
-    ASSERT_EQ(palette.levels.size(), 2u);
-    EXPECT_EQ(palette.levels[1].needed, 16u) << "4 x 2 indices and alpha bytes";
+    ASSERT_EQ(palette.info.levels.size(), 2u);
+    EXPECT_EQ(palette.info.levels[1].needed, 16u) << "4 x 2 indices and alpha bytes";
     EXPECT_NE(paletteText.find("the table has 2 of the 4 levels"), std::string::npos);
 }
 

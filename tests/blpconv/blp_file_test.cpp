@@ -1,4 +1,5 @@
 // What `info` says about a BLP file and what `decode` takes from it, on files built here.
+#include "BLP/internal/Layout.h"
 #include "DialogRequest.h"
 #include "blp_cases.h"
 #include "blpconv_test_support.h"

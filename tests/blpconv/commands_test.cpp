@@ -50,9 +50,9 @@ TEST(BlpconvRoundTrip, EveryDialogChoiceRoundTripsThroughFiles) {
             const std::vector<uint8_t> bytes = ReadBytes(blp);
             const blpconv::BlpReport report = blpconv::InspectBlp(bytes.data(), bytes.size());
             const blp::SaveRequest choice = blptest::DialogRequest(kind, alpha);
-            EXPECT_EQ(report.header.encoding, blp::Blp2EncodingOf(choice.encoding));
-            EXPECT_EQ(report.header.alphaDepth, choice.alphaDepth);
-            EXPECT_EQ(report.header.alphaType, choice.alphaType);
+            EXPECT_EQ(report.info.header.encoding, blp::Blp2EncodingOf(choice.encoding));
+            EXPECT_EQ(report.info.header.alphaDepth, choice.alphaDepth);
+            EXPECT_EQ(report.info.header.alphaType, choice.alphaType);
             EXPECT_TRUE(report.problems.empty());
 
             for (const char* extension : {".png", ".tga"}) {

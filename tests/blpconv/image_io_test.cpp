@@ -1,10 +1,12 @@
 // PNG and TGA reading and writing, and the all-or-nothing file write.
 #include "blpconv_test_support.h"
 #include "file_io.h"
+#include "image_io.h"
 #include "png_io.h"
 #include "tga_io.h"
 
 #include <png.h>
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <gtest/gtest.h>
@@ -314,6 +316,50 @@ TEST(BlpconvTga, WritesUncompressedAndReadsBack) {
             EXPECT_FALSE(blpconv::DecodeTga(file.data(), cut, partial, error)) << cut;
             EXPECT_NE(error.find("TGA"), std::string::npos);
         }
+    }
+}
+
+// Plain true-colour TGA is read without stb_image, which reads every other kind: both must give
+// the same pixels for either depth and row order, with an ID field before the pixels.
+TEST(BlpconvTga, PlainFilesReadAsStbReadsThem) {
+    for (const int planes : {3, 4}) {
+        for (const bool topFirst : {false, true}) {
+            LevelImage source = TestPattern(7, 5);
+            if (planes == 3) source = DropAlpha(source);
+            std::vector<uint8_t> file;
+            std::string error;
+            ASSERT_TRUE(blpconv::EncodeTga(source, file, error)) << error;
+            const std::string id = "id";
+            file[0] = uint8_t(id.size());
+            file.insert(file.begin() + 18, id.begin(), id.end());
+            if (topFirst) file[17] |= 0x20;
+
+            int width = 0, height = 0, channels = 0;
+            stbi_uc* stb =
+                stbi_load_from_memory(file.data(), int(file.size()), &width, &height, &channels, 4);
+            ASSERT_NE(stb, nullptr);
+            const std::vector<uint8_t> expected(stb, stb + size_t(width) * size_t(height) * 4);
+            stbi_image_free(stb);
+            LevelImage read;
+            ASSERT_TRUE(blpconv::DecodeTga(file.data(), file.size(), read, error)) << error;
+            EXPECT_EQ(read.width, 7u);
+            EXPECT_EQ(read.height, 5u);
+            EXPECT_EQ(read.pixels, expected) << planes << " planes, top first " << topFirst;
+        }
+    }
+}
+
+// A saved TGA goes out in pieces of whole rows, converted as they are written: an image of
+// more than one piece, the last one shorter, must still give stb's bytes exactly.
+TEST(BlpconvTga, SavedFileIsWrittenInPiecesWithTheSameBytes) {
+    ScratchDir dir;
+    for (const int planes : {3, 4}) {
+        LevelImage source = TestPattern(301, 300);
+        if (planes == 3) source = DropAlpha(source);
+        const std::string path = dir / ("out-" + std::to_string(planes) + ".tga");
+        std::string error;
+        ASSERT_TRUE(blpconv::SaveImage(path, source, error)) << error;
+        EXPECT_EQ(ReadBytes(path), StbTga(source)) << planes << " planes";
     }
 }
 

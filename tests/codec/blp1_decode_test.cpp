@@ -1,5 +1,6 @@
 // The BLP1 part of the codec: header fields, where level 0 lies, planes, palette levels and
 // JPEG levels (against libjpeg decoding the whole stream on its own), and every refusal.
+#include "BLP/internal/Layout.h"
 #include "BLP/internal/Blp1Decode.h"
 #include "BLP/Blp1Header.h"
 #include "Blp1Builder.h"

@@ -1,3 +1,4 @@
+#include "BLP/internal/Layout.h"
 #include "BLP/internal/Decode.h"
 #include "BLP/internal/Locate.h"
 #include "BlpBuilder.h"

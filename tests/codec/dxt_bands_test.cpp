@@ -1,5 +1,6 @@
 // DXT compression in bands of block rows on worker threads: the same bytes as one pass over
 // the level, whatever the number of workers.
+#include "BLP/internal/Layout.h"
 #include "BLP/internal/Decode.h"
 #include "BLP/Encode.h"
 #include "BLP/internal/DxtBands.h"

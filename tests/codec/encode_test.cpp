@@ -1,3 +1,4 @@
+#include "BLP/internal/Layout.h"
 #include "BLP/internal/Decode.h"
 #include "BLP/Encode.h"
 #include "BLP/internal/LevelEncoders.h"

@@ -1,3 +1,4 @@
+#include "BLP/internal/Layout.h"
 #include "BLP/internal/LevelEncoders.h"
 #include "BLP/internal/Palette.h"
 #include "BLP/internal/PaletteReference.h"

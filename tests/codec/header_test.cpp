@@ -1,3 +1,4 @@
+#include "BLP/internal/Layout.h"
 #include "BLP/Header.h"
 
 #include <gtest/gtest.h>

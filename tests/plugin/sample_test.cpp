@@ -1,5 +1,6 @@
 // Public BLP2 files from other projects, opened through the plug-in and compared with the
 // images their projects ship. The files stay in BLP_SAMPLES_DIR; tests skip without them.
+#include "BLP/internal/Layout.h"
 #include "BLP/Header.h"
 #include "PluginGlobals.h"
 #include "ReadFixtures.h"

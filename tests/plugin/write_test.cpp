@@ -1,5 +1,6 @@
 // Saving through the host: the save-choice table, the file layout, the size estimate, the
 // row-by-row fetch and the write pattern.
+#include "BLP/internal/Layout.h"
 #include "TestHost.h"
 
 #include "BLP/Encode.h"

@@ -2,6 +2,7 @@
 // Builds the bytes of a BLP2 file for tests: header, palette block, levels back to back.
 // Every field is written here byte by byte rather than through blp::PackHeader, so that the
 // files can judge the codec's own layout code.
+#include "BLP/internal/Layout.h"
 #include "BLP/Header.h"
 #include "LittleEndian.h"
 

@@ -1,138 +1,77 @@
 #include "blp_file.h"
 
-#include "blp1_file.h"
-
-#include "BLP/internal/Decode.h"
-#include "BLP/internal/Locate.h"
-#include "BLP/internal/MipChain.h"
+#include "HostCodes.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <limits>
 
 namespace blpconv {
 namespace {
-
-using blp::BLPHeader;
-using blp::kHeaderSize;
-using blp::kLevel0Offset;
-using blp::kMaxLevels;
 
 std::string Num(uint64_t value) {
     return std::to_string(value);
 }
 
-std::string DecodeDescription(const BLPHeader& header) {
-    const int planes = blp::DecodedPlanes(header);
-    const std::string depth = Num(header.alphaDepth);
-    std::string how;
-    switch (header.encoding) {
-    case 1:
-        how = "palette indices";
-        if (header.alphaDepth == 1 || header.alphaDepth == 4 || header.alphaDepth == 8)
-            how += " with a " + depth + "-bit alpha plane";
-        else if (planes == 4)
-            how += "; alphaDepth " + depth + " stores no alpha plane, so alpha is 0";
-        break;
-    case 2: {
-        const blp::DxtFormat format = blp::DxtFormatFor(header.alphaDepth, header.alphaType);
-        if (format == blp::DxtFormat::None)
-            return "nothing: DXT with alphaDepth " + depth +
-                   " has no block format, "
-                   "so the image stays blank";
-        how = format == blp::DxtFormat::Dxt1   ? "DXT1"
-              : format == blp::DxtFormat::Dxt3 ? "DXT3"
-                                               : "DXT5";
-        if (header.alphaDepth == 0) how += ", decoded alpha dropped";
-        break;
-    }
-    case 3:
-        how = "BGRA";
-        break;
-    default:
-        return "nothing: encoding " + Num(header.encoding) +
-               " has no decoder, so the image "
-               "stays blank";
-    }
-    return how + (planes == 4 ? ", RGBA" : ", RGB");
-}
-
-bool DimensionsDecodable(const BLPHeader& header) {
-    return blp::CheckLevel0(header, std::numeric_limits<size_t>::max()) !=
-           blp::Status::BadDimensions;
-}
-
-uint64_t NeededBy(const BLPHeader& header, uint32_t w, uint32_t h) {
-    return blp::LevelLength(header.encoding, header.alphaDepth, header.alphaType, w, h);
-}
-
-ReaderFacts FactsOf(const uint8_t* data, size_t size, const BLPHeader& header,
-                    const blp::LevelLocation& level) {
-    ReaderFacts facts;
-    facts.fileSize = size;
-    facts.magic = MagicText(header);
-    facts.blp0 = size >= 4 && blp::IsBlp0Magic(data);
-    facts.width = header.width;
-    facts.height = header.height;
-    facts.offset = level.offset;
-    facts.claimed = level.length;
-    facts.needed = NeededBy(header, header.width, header.height);
-    return facts;
-}
-
-// The header when the file holds one (else `header` stays as it is), and the codec's verdict
-// on the file as the plug-in reads it.
-ReaderVerdict ParseAndJudge(const uint8_t* data, size_t size, BLPHeader& header) {
-    if (size >= kHeaderSize) header = blp::ParseHeader(data);
-    const blp::LevelLocation level = blp::LocateLevel0(header, size);
-    // A file shorter than the header is told before its magic, which may not even be whole.
-    blp::Status status = level.status;
-    if (status != blp::Status::ShortHeader && blp::CheckMagic(data) != blp::Status::Ok)
-        status = blp::Status::BadMagic;
-    if (status != blp::Status::Ok) return Refusal(status, FactsOf(data, size, header, level));
+ReaderVerdict Verdict(const blp::FileInfo& info, const blp::LevelOutcome& outcome) {
     ReaderVerdict verdict;
-    verdict.decodes = true;
-    verdict.status = blp::Status::Ok;
-    verdict.level0Offset = uint32_t(level.offset);
-    verdict.planes = blp::DecodedPlanes(header);
-    verdict.reason = DecodeDescription(header);
+    verdict.status = outcome.status;
+    if (outcome.status == blp::Status::Ok) {
+        verdict.decodes = true;
+        verdict.level0Offset = info.level0.offset;
+        verdict.planes = info.planes;
+        verdict.reason = blp::DescribeDecoding(info);
+        return verdict;
+    }
+    verdict.code = HostCodeOf(outcome.status);
+    verdict.codeName = HostCodeName(int16_t(verdict.code));
+    verdict.reason = blp::DescribeRefusal(info, 0, outcome);
     return verdict;
 }
 
-} // namespace
-
-uint32_t LevelSide(uint32_t side, uint32_t k) {
-    return std::max<uint32_t>(1, side >> k);
+// The plug-in's verdict: its checks, and level 0 decoded where only that tells.
+ReaderVerdict Judge(blp::ByteSource& source, const blp::FileInfo& info) {
+    if (info.status != blp::Status::Ok || !info.judgedWhenDecoded)
+        return Verdict(info, {info.status, {}});
+    blp::LevelImage level0;
+    return Verdict(info, blp::DecodeLevel(source, info, 0, level0));
 }
 
-void CheckLayout(const LayoutRules& rules, uint64_t fileSize, BlpReport& report) {
+std::string RefusalText(const ReaderVerdict& verdict) {
+    return "the reader refuses it: " + verdict.reason + " (" + verdict.codeName + ", " +
+           std::to_string(verdict.code) + ")";
+}
+
+// The level table against the file: entries that overlap, run past the end or fall short of
+// their content, and the unusual but harmless (gaps, trailing bytes, a shorter chain).
+void CheckLayout(BlpReport& report) {
+    const blp::FileInfo& info = report.info;
+    const std::vector<blp::LevelEntry>& levels = info.levels;
     auto& problems = report.problems;
     auto& notes = report.notes;
-    const auto& levels = report.levels;
-    const std::string usual = Num(rules.level0Offset);
-    uint64_t lastEnd = rules.level0Offset;
+    const std::string usual = Num(info.defaultLevel0Offset);
+    uint64_t lastEnd = info.defaultLevel0Offset;
     uint64_t furthestEnd = 0;
     for (size_t i = 0; i < levels.size(); ++i) {
-        const LevelEntry& level = levels[i];
+        const blp::LevelEntry& level = levels[i];
         const std::string name = "level " + Num(level.index);
-        const uint64_t end = uint64_t(level.offset) + level.size;
+        const uint64_t end = uint64_t(level.offset) + level.length;
         if (level.index != i)
             problems.push_back(name + " is in use but level " + Num(i) + " is not");
-        // A level past the end is the problem to report; its size and gaps mean nothing then.
-        const bool inFile = end <= fileSize;
+        // A level past the end is the problem to report; its length and gaps mean nothing then.
+        const bool inFile = end <= report.fileSize;
         if (!inFile)
-            problems.push_back(name + " (" + Num(level.size) + " bytes at " + Num(level.offset) +
+            problems.push_back(name + " (" + Num(level.length) + " bytes at " + Num(level.offset) +
                                ") runs past the end of the file");
-        if (level.needed != 0 && level.size < level.needed)
-            problems.push_back(name + " has " + Num(level.size) + " bytes; its encoding needs " +
+        if (level.needed != 0 && level.length < level.needed)
+            problems.push_back(name + " has " + Num(level.length) + " bytes; its encoding needs " +
                                Num(level.needed));
-        if (inFile && level.needed != 0 && level.size > level.needed)
-            notes.push_back(name + " has " + Num(level.size - level.needed) +
+        if (inFile && level.needed != 0 && level.length > level.needed)
+            notes.push_back(name + " has " + Num(level.length - level.needed) +
                             " bytes more than its encoding needs");
-        if (i == 0 && level.offset < rules.headerSize)
+        // The reader takes level 0 from elsewhere only when its offset lies inside the header.
+        if (level.index == 0 && level.offset != info.level0.offset)
             problems.push_back("level 0 offset " + Num(level.offset) +
                                " lies inside the header; the reader takes level 0 from " + usual);
-        else if (inFile && i == 0 && level.offset != rules.level0Offset)
+        else if (inFile && i == 0 && level.offset != info.defaultLevel0Offset)
             notes.push_back("level 0 starts at " + Num(level.offset) + ", not " + usual);
         if (i > 0 && level.offset < lastEnd)
             problems.push_back(name + " starts at " + Num(level.offset) + ", inside level " +
@@ -146,122 +85,44 @@ void CheckLayout(const LayoutRules& rules, uint64_t fileSize, BlpReport& report)
         problems.push_back("the level table is empty");
         return;
     }
-    if (fileSize > furthestEnd)
-        notes.push_back(Num(fileSize - furthestEnd) + " bytes after the last level");
-    if (!rules.sidesDecodable) return;
-    const size_t chain = blp::MipLevelCount(rules.width, rules.height);
-    if (levels.size() > chain)
+    if (report.fileSize > furthestEnd)
+        notes.push_back(Num(report.fileSize - furthestEnd) + " bytes after the last level");
+    if (info.fileStatus == blp::Status::BadDimensions ||
+        info.fileStatus == blp::Status::UnknownCompression)
+        return;
+    const std::string sides = Num(info.width) + " x " + Num(info.height);
+    if (levels.size() > info.chainLength)
         problems.push_back("the table has " + Num(levels.size()) + " levels; the chain of " +
-                           Num(rules.width) + " x " + Num(rules.height) + " has only " +
-                           Num(chain));
-    else if (levels.size() < chain)
-        notes.push_back("the table has " + Num(levels.size()) + " of the " + Num(chain) +
+                           sides + " has only " + Num(info.chainLength));
+    else if (levels.size() < info.chainLength)
+        notes.push_back("the table has " + Num(levels.size()) + " of the " + Num(info.chainLength) +
                         " levels down to 1 x 1");
-}
-
-namespace {
-
-bool DecodeInto(const BLPHeader& header, const uint8_t* data, uint32_t index, uint32_t offset,
-                uint32_t levelSize, blp::LevelImage& out, std::string& error) {
-    // Every file that gets this far holds the palette block.
-    const blp::Palette palette = blp::ParsePalette(data + kHeaderSize);
-    const uint32_t w = LevelSide(header.width, index);
-    const uint32_t h = LevelSide(header.height, index);
-    const blp::Status status =
-        blp::DecodeLevel(header, palette, w, h, data + offset, levelSize, out.pixels);
-    if (status == blp::Status::LevelTooShort) {
-        error = "level " + Num(index) + " has " + Num(levelSize) + " bytes; its encoding needs " +
-                Num(NeededBy(header, w, h));
-        return false;
-    }
-    if (status != blp::Status::Ok) {
-        error = "level " + Num(index) + " has no decodable size";
-        return false;
-    }
-    out.width = w;
-    out.height = h;
-    out.planes = blp::DecodedPlanes(header);
-    return true;
 }
 
 } // namespace
 
-std::string MagicText(const BLPHeader& header) {
-    std::string text;
-    for (const uint8_t c : header.magic) {
-        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-            text += char(c);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            text += escaped;
-        }
-    }
-    return text;
-}
-
-bool HasBlp2Header(const BlpReport& report) {
-    return report.hasHeader && blp::GetBLPVersion(report.header.magic.data()) == 2;
-}
-
 BlpReport InspectBlp(const uint8_t* data, size_t size) {
     BlpReport report;
     report.fileSize = size;
-    if (size >= 4 && blp::IsBlp1Magic(data)) {
-        InspectBlp1(data, size, report);
-        return report;
-    }
-    report.hasHeader = size >= kHeaderSize;
-    report.reader = ParseAndJudge(data, size, report.header);
-    if (!HasBlp2Header(report)) return report;
-    report.version = 2;
-
-    const BLPHeader& header = report.header;
-    report.levels =
-        EntriesInUse(header.mipOffsets, header.mipSizes, header.width, header.height,
-                     [&header](uint32_t w, uint32_t h) { return NeededBy(header, w, h); });
-    CheckLayout(LayoutRules{kHeaderSize, kLevel0Offset, header.width, header.height,
-                            DimensionsDecodable(header)},
-                size, report);
+    blp::MemorySource source(data, size);
+    report.info = blp::OpenFile(source);
+    report.reader = Judge(source, report.info);
+    if (report.info.version && report.info.hasHeader) CheckLayout(report);
     return report;
 }
 
 bool DecodeBlp(const uint8_t* data, size_t size, int level, blp::LevelImage& out,
                std::string& error) {
-    if (size >= 4 && blp::IsBlp1Magic(data)) return DecodeBlp1(data, size, level, out, error);
-    BLPHeader header{};
-    const ReaderVerdict reader = ParseAndJudge(data, size, header);
-    if (level == 0) {
-        if (!reader.decodes) {
-            error = RefusalText(reader);
-            return false;
-        }
-        return DecodeInto(header, data, 0, reader.level0Offset, header.mipSizes[0], out, error);
-    }
-    if (level < 0 || size_t(level) >= kMaxLevels) {
-        error = "the level table has levels 0 to 15 only";
-        return false;
-    }
-    // Mips: the same header, magic, palette and size tests, then the level's own table
-    // entries; where level 0 lies and how long it is do not matter.
-    switch (reader.status) {
-    case blp::Status::ShortHeader:
-    case blp::Status::BadMagic:
-    case blp::Status::ShortPalette:
-        error = RefusalText(reader);
-        return false;
-    default:
-        break;
-    }
-    if (!DimensionsDecodable(header)) {
-        error = RefusalText(
-            Refusal(blp::Status::BadDimensions, FactsOf(data, size, header, blp::LevelLocation{})));
-        return false;
-    }
-    const uint32_t offset = header.mipOffsets[size_t(level)];
-    const uint32_t levelSize = header.mipSizes[size_t(level)];
-    if (!MipEntryInFile(uint32_t(level), offset, levelSize, size, error)) return false;
-    return DecodeInto(header, data, uint32_t(level), offset, levelSize, out, error);
+    blp::MemorySource source(data, size);
+    const blp::FileInfo info = blp::OpenFile(source);
+    const uint32_t k = uint32_t(std::max(level, 0));
+    const blp::LevelOutcome outcome = blp::DecodeLevel(source, info, k, out);
+    if (outcome.status == blp::Status::Ok) return true;
+    // What the plug-in refuses, with its code; a mip's own fault in the codec's words alone.
+    const bool pluginsVerdict = k == 0 || outcome.status == info.fileStatus;
+    error = pluginsVerdict ? RefusalText(Verdict(info, outcome))
+                           : blp::DescribeRefusal(info, k, outcome);
+    return false;
 }
 
 } // namespace blpconv

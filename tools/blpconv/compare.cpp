@@ -62,15 +62,7 @@ AlphaClass ClassifyAlpha(const blp::LevelImage& rgba) {
 }
 
 AlphaClass AlphaCarried(const blp::SaveRequest& request) {
-    int depth = request.alphaDepth;
-    if (request.encoding == blp::Encoding::Dxt) {
-        const blp::DxtFormat format = blp::DxtFormatFor(request.alphaDepth, request.alphaType);
-        // DXT3 blocks hold 4 bits of alpha, DXT5 blocks 8.
-        depth = format == blp::DxtFormat::Dxt3   ? 4
-                : format == blp::DxtFormat::Dxt5 ? 8
-                                                 : request.alphaDepth;
-    }
-    switch (depth) {
+    switch (blp::AlphaBitsKept(request)) {
     case 0:
         return AlphaClass::None;
     case 1:

@@ -45,6 +45,12 @@ bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& bytes, std::strin
 
 bool WriteFileAtomically(const fs::path& path, const std::vector<uint8_t>& bytes,
                          std::string& error) {
+    return WriteFileAtomically(
+        path, [&bytes](const WritePiece& write) { return write(bytes.data(), bytes.size()); },
+        error);
+}
+
+bool WriteFileAtomically(const fs::path& path, const FileContent& content, std::string& error) {
     // Unique per process and call, so parallel jobs and concurrent runs never share a name.
     static std::atomic<unsigned long> counter{0};
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -54,7 +60,7 @@ bool WriteFileAtomically(const fs::path& path, const std::vector<uint8_t>& bytes
         temp += path.filename();
         temp += "." + std::to_string(CurrentProcessId()) + "." +
                 std::to_string(counter.fetch_add(1)) + ".tmp";
-        switch (WriteNewFile(temp, bytes, error)) {
+        switch (WriteNewFile(temp, content, error)) {
         case NewFileResult::Exists:
             continue;
         case NewFileResult::NotCreated:

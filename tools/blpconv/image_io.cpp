@@ -48,10 +48,12 @@ bool SaveImage(const std::filesystem::path& path, const blp::LevelImage& image,
         error = "unknown image type (use .png or .tga)";
         return false;
     }
+    if (kind == FileKind::Tga) {
+        return WriteFileAtomically(
+            path, [&](const WritePiece& write) { return WriteTga(image, write, error); }, error);
+    }
     std::vector<uint8_t> bytes;
-    const bool encoded =
-        kind == FileKind::Png ? EncodePng(image, bytes, error) : EncodeTga(image, bytes, error);
-    return encoded && WriteFileAtomically(path, bytes, error);
+    return EncodePng(image, bytes, error) && WriteFileAtomically(path, bytes, error);
 }
 
 } // namespace blpconv

@@ -9,11 +9,11 @@ namespace {
 
 const char* EncodingName(uint8_t encoding) {
     switch (encoding) {
-    case 1:
+    case blp::kBlp2Palette:
         return "palette";
-    case 2:
+    case blp::kBlp2Dxt:
         return "DXT";
-    case 3:
+    case blp::kBlp2Bgra:
         return "BGRA";
     default:
         return "unknown";
@@ -32,27 +32,28 @@ const char* ContentName(uint32_t compression) {
 }
 
 std::string Blp1HeaderText(const BlpReport& report) {
-    const blp::Blp1Header& h = report.blp1;
+    const blp::Blp1Header& h = report.info.blp1;
     std::string out = "  header: BLP1, compression " + std::to_string(h.compression) + " (" +
                       ContentName(h.compression) + "), alphaBits " + std::to_string(h.alphaBits) +
                       ", extra " + std::to_string(h.extra) + ", hasMipmaps " +
                       std::to_string(h.hasMipmaps) + ", " + std::to_string(h.width) + " x " +
                       std::to_string(h.height) + "\n";
-    if (h.compression == blp::kBlp1Jpeg && report.fileSize >= blp::kBlp1JpegHeaderAt)
-        out += "  JPEG header: " + std::to_string(report.jpegHeaderLength) +
-               " bytes at 160, shared by every level\n";
+    if (report.info.jpegHeaderLength)
+        out += "  JPEG header: " + std::to_string(*report.info.jpegHeaderLength) + " bytes at " +
+               std::to_string(blp::kBlp1JpegHeaderAt) + ", shared by every level\n";
     return out;
 }
 
 std::string Blp1HeaderJson(const BlpReport& report) {
-    const blp::Blp1Header& h = report.blp1;
+    const blp::Blp1Header& h = report.info.blp1;
     return "{\"magic\":\"BLP1\",\"compression\":" + std::to_string(h.compression) +
            ",\"content\":" + JsonString(ContentName(h.compression)) +
            ",\"alphaBits\":" + std::to_string(h.alphaBits) +
            ",\"extra\":" + std::to_string(h.extra) +
            ",\"hasMipmaps\":" + std::to_string(h.hasMipmaps) +
            ",\"width\":" + std::to_string(h.width) + ",\"height\":" + std::to_string(h.height) +
-           ",\"jpegHeaderLength\":" + std::to_string(report.jpegHeaderLength) + "}";
+           ",\"jpegHeaderLength\":" + std::to_string(report.info.jpegHeaderLength.value_or(0)) +
+           "}";
 }
 
 std::string ReaderLine(const ReaderVerdict& reader) {
@@ -74,15 +75,18 @@ std::string JsonList(const std::vector<std::string>& items) {
 
 std::string InfoText(const std::string& file, const BlpReport& report) {
     std::string out = file + ": " + std::to_string(report.fileSize) + " bytes\n";
-    const blp::BLPHeader& h = report.header;
-    if (!report.hasHeader) {
-        out += report.fileSize >= 4 && blp::IsBlp1Magic(h.magic.data())
-                   ? "  header: BLP1, cut short (the file is shorter than 156 bytes)\n"
-                   : "  header: missing (the file is shorter than 148 bytes)\n";
-    } else if (report.version == 0) {
-        out += "  header: magic \"" + MagicText(h) + "\", not a BLP1 or BLP2 file\n";
+    const blp::FileInfo& info = report.info;
+    const blp::BLPHeader& h = info.header;
+    if (!info.hasHeader) {
+        out += info.version == blp::Version::Blp1
+                   ? "  header: BLP1, cut short (the file is shorter than " +
+                         std::to_string(blp::kBlp1HeaderSize) + " bytes)\n"
+                   : "  header: missing (the file is shorter than " +
+                         std::to_string(blp::kHeaderSize) + " bytes)\n";
+    } else if (!info.version) {
+        out += "  header: magic \"" + blp::MagicText(info) + "\", not a BLP1 or BLP2 file\n";
     } else {
-        if (report.version == 1)
+        if (info.version == blp::Version::Blp1)
             out += Blp1HeaderText(report);
         else
             out += "  header: BLP2, type " + std::to_string(h.type) + ", encoding " +
@@ -91,10 +95,10 @@ std::string InfoText(const std::string& file, const BlpReport& report) {
                    ", hasMips " + std::to_string(h.hasMips) + ", " + std::to_string(h.width) +
                    " x " + std::to_string(h.height) + "\n";
         out += "  level      offset        size      needed  pixels\n";
-        for (const LevelEntry& level : report.levels) {
+        for (const blp::LevelEntry& level : info.levels) {
             char row[160];
             std::snprintf(row, sizeof row, "  %5u %11u %11u %11llu  %u x %u\n", level.index,
-                          level.offset, level.size, static_cast<unsigned long long>(level.needed),
+                          level.offset, level.length, static_cast<unsigned long long>(level.needed),
                           level.width, level.height);
             out += row;
         }
@@ -110,33 +114,34 @@ std::string InfoText(const std::string& file, const BlpReport& report) {
 }
 
 std::string InfoJson(const std::string& file, const BlpReport& report) {
-    const blp::BLPHeader& h = report.header;
+    const blp::FileInfo& info = report.info;
+    const blp::BLPHeader& h = info.header;
     std::string out = "{\"file\":" + JsonString(file) +
                       ",\"fileSize\":" + std::to_string(report.fileSize) + ",\"header\":";
-    if (!report.hasHeader) {
+    if (!info.hasHeader) {
         out += "null";
-    } else if (report.version == 1) {
+    } else if (info.version == blp::Version::Blp1) {
         out += Blp1HeaderJson(report);
     } else {
-        out += "{\"magic\":" + JsonString(MagicText(h)) + ",\"type\":" + std::to_string(h.type) +
-               ",\"encoding\":" + std::to_string(h.encoding) +
-               ",\"alphaDepth\":" + std::to_string(h.alphaDepth) +
-               ",\"alphaType\":" + std::to_string(h.alphaType) +
-               ",\"hasMips\":" + std::to_string(h.hasMips) +
-               ",\"width\":" + std::to_string(h.width) + ",\"height\":" + std::to_string(h.height) +
-               "}";
+        out +=
+            "{\"magic\":" + JsonString(blp::MagicText(info)) +
+            ",\"type\":" + std::to_string(h.type) + ",\"encoding\":" + std::to_string(h.encoding) +
+            ",\"alphaDepth\":" + std::to_string(h.alphaDepth) +
+            ",\"alphaType\":" + std::to_string(h.alphaType) +
+            ",\"hasMips\":" + std::to_string(h.hasMips) + ",\"width\":" + std::to_string(h.width) +
+            ",\"height\":" + std::to_string(h.height) + "}";
     }
     out += ",\"levels\":[";
-    for (size_t i = 0; i < report.levels.size(); ++i) {
-        const LevelEntry& level = report.levels[i];
+    for (size_t i = 0; i < info.levels.size(); ++i) {
+        const blp::LevelEntry& level = info.levels[i];
         out += std::string(i ? "," : "") + "{\"level\":" + std::to_string(level.index) +
                ",\"offset\":" + std::to_string(level.offset) +
-               ",\"size\":" + std::to_string(level.size) +
+               ",\"size\":" + std::to_string(level.length) +
                ",\"needed\":" + std::to_string(level.needed) +
                ",\"width\":" + std::to_string(level.width) +
                ",\"height\":" + std::to_string(level.height) + "}";
     }
-    const bool consistent = report.version != 0 && report.problems.empty();
+    const bool consistent = info.version && info.hasHeader && report.problems.empty();
     out += std::string("],\"consistent\":") + (consistent ? "true" : "false") +
            ",\"problems\":" + JsonList(report.problems) + ",\"notes\":" + JsonList(report.notes);
     const ReaderVerdict& reader = report.reader;

@@ -89,7 +89,7 @@ int CloseFile(int fd) {
 
 } // namespace
 
-NewFileResult WriteNewFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
+NewFileResult WriteNewFile(const std::filesystem::path& path, const FileContent& content,
                            std::string& error) {
     const int fd = OpenExclusive(path);
     if (fd < 0) {
@@ -97,16 +97,22 @@ NewFileResult WriteNewFile(const std::filesystem::path& path, const std::vector<
         error = "cannot create: " + ErrnoText(errno);
         return NewFileResult::NotCreated;
     }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const long written = WriteSome(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            error = "cannot write: " + ErrnoText(written < 0 ? errno : ENOSPC);
-            CloseFile(fd);
-            return NewFileResult::NotWritten;
+    const WritePiece write = [fd, &error](const uint8_t* bytes, size_t count) {
+        size_t done = 0;
+        while (done < count) {
+            const long written = WriteSome(fd, bytes + done, count - done);
+            if (written < 0 && errno == EINTR) continue;
+            if (written <= 0) {
+                error = "cannot write: " + ErrnoText(written < 0 ? errno : ENOSPC);
+                return false;
+            }
+            done += size_t(written);
         }
-        done += size_t(written);
+        return true;
+    };
+    if (!content(write)) {
+        CloseFile(fd);
+        return NewFileResult::NotWritten;
     }
     // On disk before the rename, so a crash leaves the old file or the whole new one.
     if (SyncFile(fd) != 0) {

@@ -1,6 +1,8 @@
 #pragma once
 // The few calls that differ between POSIX and Windows, behind plain functions. Text inside
 // the program is UTF-8 everywhere; paths are made from it with std::filesystem::u8path.
+#include "file_io.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -20,9 +22,9 @@ enum class NewFileResult {
     NotWritten, // created but incomplete; `error` says why and the caller removes it
 };
 
-// Creates `path`, which must not exist yet, writes `bytes`, pushes them to the disk and closes
-// the file.
-NewFileResult WriteNewFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
+// Creates `path`, which must not exist yet, writes what `content` makes, pushes it to the disk
+// and closes the file.
+NewFileResult WriteNewFile(const std::filesystem::path& path, const FileContent& content,
                            std::string& error);
 
 // Puts the complete file `from` in the place of `to`, which may exist, in one step; the move

@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -9,6 +10,9 @@ namespace blpconv {
 namespace {
 
 constexpr size_t kTgaHeaderSize = 18;
+// Rows are converted into a buffer of about this size and written from it: it stays in the
+// cache, and the file is never held whole beside the image.
+constexpr size_t kPieceBytes = size_t(256) * 1024;
 
 uint32_t Little16(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8;
@@ -24,6 +28,61 @@ uint64_t UncompressedTgaSize(const uint8_t* header) {
     const uint64_t pixelBytes =
         uint64_t(Little16(header + 12)) * Little16(header + 14) * ((header[16] + 7u) / 8);
     return kTgaHeaderSize + header[0] + colorMapBytes + pixelBytes;
+}
+
+// Red and blue are memory bytes 0 and 2 of each pixel word, so a rotation by 16 bits swaps
+// them on either byte order. Whole words and one pointer let the compiler vectorise it.
+void SwapRedAndBlue(const uint8_t* from, size_t pixels, uint8_t* to) {
+    const uint8_t maskBytes[4] = {0xFF, 0, 0xFF, 0};
+    uint32_t mask;
+    std::memcpy(&mask, maskBytes, sizeof mask);
+    for (size_t i = 0; i < pixels; ++i) {
+        uint32_t word;
+        std::memcpy(&word, from + 4 * i, sizeof word);
+        const uint32_t moved = word & mask;
+        word = (word & ~mask) | (moved >> 16) | (moved << 16);
+        std::memcpy(to + 4 * i, &word, sizeof word);
+    }
+}
+
+void RgbToBgr(const uint8_t* from, size_t pixels, uint8_t* to) {
+    for (size_t i = 0; i < 3 * pixels; i += 3) {
+        to[i] = from[i + 2];
+        to[i + 1] = from[i + 1];
+        to[i + 2] = from[i];
+    }
+}
+
+// Uncompressed true-colour of 24 or 32 bits without a colour map, as blpconv and most tools
+// write it: read straight into RGBA, as stb_image gives it (rows flipped unless the origin is
+// the top, no alpha read as 255), without stb's copies and passes. Other kinds go to stb.
+bool DecodePlainTga(const uint8_t* data, blp::LevelImage& out) {
+    const uint32_t width = Little16(data + 12);
+    const uint32_t height = Little16(data + 14);
+    const uint8_t bits = data[16];
+    if (data[1] != 0 || data[2] != 2 || (bits != 24 && bits != 32) || width == 0 || height == 0)
+        return false;
+    const bool topFirst = (data[17] >> 5) & 1;
+    const size_t fileRowBytes = size_t(width) * (bits / 8);
+    const uint8_t* from = data + kTgaHeaderSize + data[0];
+    out.width = width;
+    out.height = height;
+    out.planes = 4;
+    out.pixels.resize(size_t(width) * height * 4);
+    for (uint32_t row = 0; row < height; ++row, from += fileRowBytes) {
+        uint8_t* to = out.pixels.data() + size_t(topFirst ? row : height - 1 - row) * width * 4;
+        if (bits == 32) {
+            SwapRedAndBlue(from, width, to);
+            continue;
+        }
+        for (uint32_t x = 0; x < width; ++x, to += 4) {
+            to[0] = from[3 * x + 2];
+            to[1] = from[3 * x + 1];
+            to[2] = from[3 * x];
+            to[3] = 255;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -43,6 +102,7 @@ bool DecodeTga(const uint8_t* data, size_t size, blp::LevelImage& out, std::stri
                 std::to_string(promised) + " bytes)";
         return false;
     }
+    if (DecodePlainTga(data, out)) return true;
     int width = 0;
     int height = 0;
     int channels = 0;
@@ -60,6 +120,18 @@ bool DecodeTga(const uint8_t* data, size_t size, blp::LevelImage& out, std::stri
 }
 
 bool EncodeTga(const blp::LevelImage& image, std::vector<uint8_t>& out, std::string& error) {
+    out.clear();
+    out.reserve(kTgaHeaderSize + image.pixels.size());
+    return WriteTga(
+        image,
+        [&out](const uint8_t* bytes, size_t count) {
+            out.insert(out.end(), bytes, bytes + count);
+            return true;
+        },
+        error);
+}
+
+bool WriteTga(const blp::LevelImage& image, const WritePiece& write, std::string& error) {
     if (image.width > 0xFFFF || image.height > 0xFFFF) {
         error = "cannot encode TGA: sides above 65535";
         return false;
@@ -69,12 +141,9 @@ bool EncodeTga(const blp::LevelImage& image, std::vector<uint8_t>& out, std::str
         return false;
     }
     // Plain true-colour pixels (game-art pipelines expect no RLE), rows bottom-up, BGR(A),
-    // written directly: a per-pixel writer costs more than the decode it follows.
+    // converted directly: a per-pixel writer costs more than the decode it follows.
     const size_t planes = size_t(image.planes);
-    const size_t rowBytes = size_t(image.width) * planes;
-    out.resize(kTgaHeaderSize + rowBytes * image.height);
-    uint8_t* header = out.data();
-    std::memset(header, 0, kTgaHeaderSize);
+    uint8_t header[kTgaHeaderSize] = {};
     header[2] = 2;
     header[12] = uint8_t(image.width);
     header[13] = uint8_t(image.width >> 8);
@@ -82,23 +151,24 @@ bool EncodeTga(const blp::LevelImage& image, std::vector<uint8_t>& out, std::str
     header[15] = uint8_t(image.height >> 8);
     header[16] = uint8_t(planes * 8);
     header[17] = planes == 4 ? 8 : 0; // alpha bits
-    uint8_t* to = header + kTgaHeaderSize;
-    for (size_t row = image.height; row-- > 0; to += rowBytes) {
-        const uint8_t* from = image.pixels.data() + row * rowBytes;
-        if (planes == 4) {
-            for (size_t i = 0; i < rowBytes; i += 4) {
-                to[i] = from[i + 2];
-                to[i + 1] = from[i + 1];
-                to[i + 2] = from[i];
-                to[i + 3] = from[i + 3];
-            }
-        } else {
-            for (size_t i = 0; i < rowBytes; i += 3) {
-                to[i] = from[i + 2];
-                to[i + 1] = from[i + 1];
-                to[i + 2] = from[i];
-            }
+    if (!write(header, kTgaHeaderSize)) return false;
+
+    const size_t rowBytes = size_t(image.width) * planes;
+    if (rowBytes == 0 || image.height == 0) return true;
+    const size_t rowsPerPiece =
+        std::min<size_t>(image.height, std::max<size_t>(1, kPieceBytes / rowBytes));
+    std::vector<uint8_t> piece(rowsPerPiece * rowBytes);
+    for (size_t row = image.height; row > 0;) {
+        const size_t rows = std::min(rowsPerPiece, row);
+        uint8_t* to = piece.data();
+        for (size_t i = 0; i < rows; ++i, to += rowBytes) {
+            const uint8_t* from = image.pixels.data() + --row * rowBytes;
+            if (planes == 4)
+                SwapRedAndBlue(from, image.width, to);
+            else
+                RgbToBgr(from, image.width, to);
         }
+        if (!write(piece.data(), rows * rowBytes)) return false;
     }
     return true;
 }

@@ -4,6 +4,7 @@
 // Out: interleaved RGB(A), Blp1DecodedPlanes planes.
 #include "BLP/Blp1Header.h"
 #include "BLP/Header.h"
+#include "Layout.h"
 #include "BLP/Status.h"
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 #pragma once
 // Pure decoder of level 0: header + palette + level bytes in, interleaved RGB(A) out.
 #include "BLP/Header.h"
+#include "Layout.h"
 #include "BLP/Status.h"
 
 #include <cstddef>
@@ -8,10 +9,6 @@
 #include <vector>
 
 namespace blp {
-
-// Level 0 as RGBA may take at most this many bytes: every size then stays within int, which
-// libsquish takes, and a hostile header cannot ask for a huge buffer.
-constexpr uint64_t kMaxRgbaBytes = 0x7FFFFFFF;
 
 // Planes of the decoded image: 4 when alphaDepth, as a signed byte, is 1..127, else 3.
 int DecodedPlanes(const BLPHeader& header);

@@ -3,6 +3,8 @@
 // file holds it. Every front end asks these, so a file is judged the same way everywhere.
 #include "BLP/Blp1Header.h"
 #include "BLP/Header.h"
+#include "Layout.h"
+#include "BLP/Reader.h"
 #include "BLP/Status.h"
 
 #include <cstddef>
@@ -10,19 +12,10 @@
 
 namespace blp {
 
-// A reader takes at most this many bytes in one read, and seeks no further.
-constexpr uint64_t kMaxRead = 0x7FFFFFFF;
-
 // The four bytes a file starts with: BadMagic unless "BLP2" or "BLP1".
 Status CheckMagic(const uint8_t magic[4]);
 
-// Where the level lies and how long the table says it is, filled in whatever the status, so
-// that a refusal can be explained.
-struct LevelLocation {
-    Status status = Status::Ok;
-    uint64_t offset = 0; // where the level starts
-    uint32_t length = 0; // the bytes to read there
-};
+// The locations below are filled in whatever the status, so that a refusal can be explained.
 
 // Level 0 of a BLP2 file of `fileLength` bytes. It lies at mipOffsets[0] when that is at
 // least 148 (other tools leave out the palette block), else at 1172. In the reader's order:

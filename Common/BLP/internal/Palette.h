@@ -12,9 +12,9 @@ namespace blp {
 // Median cut of level 0's colours (fewer than 2^31 pixels, else std::length_error).
 Palette MakePalette(const LevelImage& level0);
 
-// The same palette for a save without alpha, holding 6 bytes a pixel at the peak instead of
-// 7: the median cut's copy of the colours borrows level 0's own buffer. Level 0 comes back
-// with the same colours and every alpha 255.
+// The same palette for a save without alpha: the median cut's copy of the colours borrows
+// level 0's own buffer, so the save peaks at 6 bytes a pixel. Level 0 comes back with the same
+// colours and every alpha 255.
 Palette MakePaletteDroppingAlpha(LevelImage& level0);
 
 // Nearest-entry mapping to one palette, made once and used for every level: its search tables

@@ -2,6 +2,7 @@
 // libsquish's flags for the codec's DXT formats; libsquish stays inside the codec's sources.
 #include "BLP/Header.h"
 #include "BLP/QualityOptions.h"
+#include "Layout.h"
 
 #include <squish.h>
 

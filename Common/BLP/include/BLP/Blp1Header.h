@@ -31,23 +31,4 @@ struct Blp1Header {
     std::array<uint32_t, kBlp1MaxLevels> mipSizes{};
 };
 
-Blp1Header ParseBlp1Header(const uint8_t in[kBlp1HeaderSize]);
-// The length stored at kBlp1JpegHeaderLengthAt.
-uint32_t ParseBlp1JpegHeaderLength(const uint8_t in[4]);
-
-// Whether the four bytes are "BLP1", or "BLP0" (levels kept in separate files, never read).
-bool IsBlp1Magic(const uint8_t* bytes);
-bool IsBlp0Magic(const uint8_t* bytes);
-
-// Where level 0 is read: mipOffsets[0] when it lies past the header (an offset inside the header
-// cannot be meant), else right after the palette or the shared JPEG header.
-// `jpegHeaderLength` counts only for JPEG content.
-uint64_t Blp1Level0Offset(const Blp1Header& header, uint32_t jpegHeaderLength);
-
-// Decoded planes: 4 when the file has alpha, else 3. Palette content has alpha for alphaBits 1,
-// 4 and 8, the depths whose plane layout is known; JPEG content for any non-zero alphaBits,
-// since its alpha is the fourth JPEG component whatever depth the header names (files with
-// alphaBits 9 exist).
-int Blp1DecodedPlanes(const Blp1Header& header);
-
 } // namespace blp

@@ -14,6 +14,10 @@ constexpr size_t kPaletteSize = 1024;
 constexpr uint32_t kLevel0Offset = 1172; // header + palette block
 constexpr size_t kMaxLevels = 16;
 
+// The most bytes a level, a read or an image as RGBA may take (2 GiB - 1): libsquish and the
+// host's reads count in int, and a hostile header cannot ask for a larger buffer.
+constexpr uint64_t kMaxBytes = 0x7FFFFFFF;
+
 // Values of BLPHeader::encoding that have a decoder.
 constexpr uint8_t kBlp2Palette = 1;
 constexpr uint8_t kBlp2Dxt = 2;
@@ -45,33 +49,7 @@ static_assert(sizeof(PaletteEntry) == 4, "palette entries are stored as 4 packed
 
 using Palette = std::array<PaletteEntry, kPaletteEntries>;
 
-// Serialise / parse the exact little-endian layout, field by field.
-void PackHeader(const BLPHeader& header, uint8_t out[kHeaderSize]);
-BLPHeader ParseHeader(const uint8_t in[kHeaderSize]);
-
-void PackPalette(const Palette& palette, uint8_t out[kPaletteSize]);
-Palette ParsePalette(const uint8_t in[kPaletteSize]);
-
-// 2 when the four bytes are "BLP2", else 0.
-int32_t GetBLPVersion(const uint8_t* bytes);
-
-enum class DxtFormat { None, Dxt1, Dxt3, Dxt5 };
-
-// The DXT block format alphaDepth / alphaType select: depths 0 and 1 DXT1, 4 DXT3, 8 DXT5 with
-// alphaType 7 and DXT3 otherwise; None for any other depth.
-DxtFormat DxtFormatFor(uint8_t alphaDepth, uint8_t alphaType);
-
 // Sides a file's level table can describe: they halve evenly down to 1. Zero is not one.
 bool IsPowerOfTwo(uint32_t side);
-
-// Length in bytes of one w x h level of the given encoding, as the writer lays it out
-// (64-bit: exact for any image below 2^62 pixels). Encoding 1 with an alphaDepth other than
-// 1, 4 or 8 has no alpha plane; encoding 2 without a DXT format and unknown encodings are 0.
-uint64_t LevelLength(uint8_t encoding, uint8_t alphaDepth, uint8_t alphaType, uint32_t w,
-                     uint32_t h);
-
-// Fills mipSizes[0..n) from `sizes` and mipOffsets as back-to-back levels from 1172;
-// every other entry 0. Only the first kMaxLevels levels fit in the tables.
-void FillLevelTables(BLPHeader& header, const uint32_t* sizes, size_t levelCount);
 
 } // namespace blp

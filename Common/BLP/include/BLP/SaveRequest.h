@@ -33,6 +33,9 @@ bool operator==(const SaveRequest& a, const SaveRequest& b);
 // keeps alpha only with 8. Another kind or depth gives a request the writer refuses (BadChoice).
 SaveRequest RequestFor(Compression kind, uint8_t alphaDepth);
 
+// The bits of alpha a pixel keeps in the file the request writes: DXT3 blocks hold 4, DXT5 8.
+uint8_t AlphaBitsKept(const SaveRequest& request);
+
 // Whether the writer takes the request: a BLP2 encoding with one of its alpha depths, and valid
 // quality options.
 bool IsWritable(const SaveRequest& request);

@@ -18,6 +18,9 @@ enum class Status {
     TooLarge,           // more bytes than one read carries
     FileTooLarge,       // a save beyond the header's 32-bit offsets or the reader's size limit
     BadJpeg,            // BLP1: a stream libjpeg refuses, or not of the level's size
+    NotInTable,         // a mip level the level table does not name
+    UnknownLength,      // the file's length, which the bounds are judged by, cannot be told
+    ReadFailed,         // the source could not deliver bytes the file holds
     BadChoice,          // a save request the writer does not take
     ChainMismatch,      // levels given for a save that are not level 0's chain
 };
