@@ -15,12 +15,8 @@ size_t PixelCount(const LevelImage& level) {
     return size_t(level.width) * size_t(level.height);
 }
 
-// Unrounded alpha in steps of 1 / 65535: fine enough that only equal values tie.
-constexpr int kSteps = 65535;
-
-int StepOf(float alpha) {
-    return int(alpha * kSteps + 0.5f);
-}
+// The unrounded alpha within one byte, in steps fine enough that only equal values tie.
+constexpr int kSteps = 65536;
 
 size_t CountCovered(const LevelImage& level, float threshold) {
     const uint8_t covered = CoveredAlpha(threshold);
@@ -45,48 +41,99 @@ double CoverageOf(const LevelImage& level, float threshold) {
 
 std::vector<uint8_t> AlphaKeepingCoverage(const LevelImage& from, const LevelImage& made,
                                           const MipOptions& options, double share) {
-    // atLeast[s]: pixels whose unrounded alpha is s steps or more; atLeast[kSteps + 1] = 0.
-    std::vector<size_t> atLeast(kSteps + 2, 0);
-    internal::ForEachHalvedAlphaRow(from, options, [&](uint32_t, const float* alpha) {
-        for (uint32_t x = 0; x < made.width; ++x)
-            ++atLeast[size_t(StepOf(alpha[x]))];
-    });
-    for (int s = kSteps; s >= 0; --s)
-        atLeast[size_t(s)] += atLeast[size_t(s) + 1];
-    int highest = kSteps;
-    while (highest > 0 && atLeast[size_t(highest)] == 0)
-        --highest;
-
-    // The scale takes `cut` steps to the threshold; kSteps + 1 leaves no pixel covered. Alpha 0
-    // stays 0 under any scale, so the cut is at least 1 step. Among cuts as close to the goal,
-    // the one nearest the threshold scales least.
+    const size_t n = PixelCount(made);
     const int covered = CoveredAlpha(options.coverageThreshold);
-    const int threshold = covered * (kSteps / 255);
-    const double goal = share * double(PixelCount(made));
-    auto miss = [&](size_t count) { return std::abs(double(count) - goal); };
-    int cut = threshold;
-    for (int c = 1; c <= kSteps + 1; ++c) {
-        const double m = miss(atLeast[size_t(c)]), best = miss(atLeast[size_t(cut)]);
-        if (m < best || (m == best && std::abs(c - threshold) < std::abs(cut - threshold))) cut = c;
-    }
-    const size_t asMade = CountCovered(made, options.coverageThreshold);
-    if (highest == 0 || miss(asMade) <= miss(atLeast[size_t(cut)])) return {};
+    size_t histogram[256] = {};
+    for (size_t i = 0; i < n; ++i)
+        ++histogram[made.pixels[i * 4 + 3]];
+    // atLeast[m]: pixels whose alpha as made is m or more; atLeast[256] = 0.
+    size_t atLeast[257] = {};
+    for (int m = 255; m >= 0; --m)
+        atLeast[m] = atLeast[m + 1] + histogram[m];
+    const double goal = share * double(n);
+    auto miss = [goal](size_t count) { return std::abs(double(count) - goal); };
+    const size_t want = std::min(n, size_t(goal + 0.5));
+    if (miss(atLeast[covered]) <= miss(want)) return {};
 
-    std::vector<uint8_t> alpha(PixelCount(made));
-    internal::ForEachHalvedAlphaRow(from, options, [&](uint32_t y, const float* row) {
-        uint8_t* out = alpha.data() + size_t(y) * made.width;
-        for (uint32_t x = 0; x < made.width; ++x) {
-            const int64_t s = StepOf(row[x]);
-            if (cut > kSteps) {
-                // Nothing covered: the highest alpha goes just below the threshold.
-                out[x] = uint8_t((2 * s * (covered - 1) + highest) / (2 * int64_t(highest)));
-                continue;
-            }
-            const int64_t value = std::min<int64_t>(255, (2 * s * covered + cut) / (2 * cut));
-            // Rounding must not lift a value below the cut to the threshold.
-            out[x] = uint8_t(s < cut ? std::min<int64_t>(value, covered - 1) : value);
+    // Every pixel of alpha `cut` or more is covered: the lowest cut (1 or more) whose pixels are
+    // not more than wanted. Pixels of alpha cut - 1 (`split`) make up the rest, by their
+    // unrounded alpha.
+    int cut = 256;
+    while (want > 0 && cut > 1 && atLeast[cut - 1] <= want)
+        --cut;
+    const int split = cut - 1;
+    const size_t wantInSplit = want - atLeast[cut];
+
+    // Rounding keeps the order of the unrounded alpha between bytes: a pixel made m lies in
+    // [m - 0.5, m + 0.5) (in [m, m + 1) for the box, which truncates). Within the split byte
+    // it is placed in one of kSteps steps; alpha 0 is in none, as no scale lifts it.
+    const bool box = !FiltersBeyondBox(options);
+    const double low = box ? split : split - 0.5;
+    const internal::AlphaProbe probe = internal::AlphaProbeOf(from, options);
+    auto stepOf = [&](size_t i) {
+        const double alpha = 255.0 * internal::HalvedAlphaAt(probe, uint32_t(i % made.width),
+                                                             uint32_t(i / made.width));
+        return alpha == 0 ? -1 : std::clamp(int((alpha - low) * kSteps), 0, kSteps - 1);
+    };
+    int step = kSteps; // pixels of the split byte at this step or above are covered
+    size_t inSplit = 0;
+    if (wantInSplit > 0) {
+        std::vector<size_t> steps(kSteps, 0);
+        for (size_t i = 0; i < n; ++i) {
+            if (made.pixels[i * 4 + 3] != split) continue;
+            const int s = stepOf(i);
+            if (s >= 0) ++steps[size_t(s)];
         }
-    });
+        auto off = [wantInSplit](size_t count) {
+            return count > wantInSplit ? count - wantInSplit : wantInSplit - count;
+        };
+        size_t above = 0;
+        for (int s = kSteps - 1; s >= 0; --s) {
+            above += steps[size_t(s)];
+            if (off(above) < off(inSplit)) {
+                inSplit = above;
+                step = s;
+            }
+        }
+    }
+    const size_t reached = atLeast[cut] + inSplit;
+    if (miss(atLeast[covered]) <= miss(reached)) return {};
+
+    // The scale takes the lowest covered alpha to the threshold: within the split byte, its
+    // step; else any alpha from the cut to the lowest alpha present above it classifies alike,
+    // and the one nearest the threshold scales least. With nothing covered, the highest alpha
+    // goes just below the threshold.
+    double scale = 0;
+    if (reached == 0) {
+        int highest = 255;
+        while (highest > 1 && histogram[highest] == 0)
+            --highest;
+        scale = (covered - 1) / double(highest);
+    } else if (inSplit > 0) {
+        scale = covered / std::max(low + double(step) / kSteps, 1.0 / kSteps);
+    } else {
+        int present = cut;
+        while (histogram[present] == 0)
+            ++present;
+        scale = covered / double(std::clamp(covered, cut, present));
+    }
+    auto scaled = [&](double value, bool isCovered) {
+        const int byte = int(std::min(255.0, value * scale + 0.5));
+        return uint8_t(isCovered ? std::max(byte, covered) : std::min(byte, covered - 1));
+    };
+    uint8_t byByte[256];
+    for (int m = 0; m < 256; ++m)
+        byByte[m] = scaled(m, m >= cut);
+    std::vector<uint8_t> alpha(n);
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t byte = made.pixels[i * 4 + 3];
+        if (byte != split || inSplit == 0) {
+            alpha[i] = byByte[byte];
+            continue;
+        }
+        const int s = stepOf(i);
+        alpha[i] = scaled(low + double(std::max(s, 0)) / kSteps, s >= step);
+    }
     return alpha;
 }
 

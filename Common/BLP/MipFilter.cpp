@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 namespace blp::internal {
 
@@ -149,13 +148,16 @@ constexpr float kByteToUnit = 1.0f / 255;
 constexpr float kVisibleAlpha = 0.5f / 255;
 
 // One axis of the halving: output i reads source indices factor x i + first + t for t below
-// the kernel's size. An axis of 1 pixel is copied.
+// `taps`, weighted by weights[t]. An axis of 1 pixel is copied.
 struct Axis {
     int64_t source = 0;
     uint32_t output = 0;
     int64_t factor = 1;
     int64_t first = 0;
-    std::vector<float> kernel{1.0f};
+    const float* weights = &kOne;
+    size_t taps = 1;
+
+    static constexpr float kOne = 1.0f;
 };
 
 Axis AxisOf(uint32_t side, const std::vector<float>& halving) {
@@ -166,7 +168,8 @@ Axis AxisOf(uint32_t side, const std::vector<float>& halving) {
     axis.output = side / 2;
     axis.factor = 2;
     axis.first = 1 - int64_t(halving.size() / 2);
-    axis.kernel = halving;
+    axis.weights = halving.data();
+    axis.taps = halving.size();
     return axis;
 }
 
@@ -207,14 +210,14 @@ void HalveRows(const LevelImage& level, const MipOptions& options, Decode decode
     const Axis across = AxisOf(level.width, halving);
     const Axis down = AxisOf(level.height, halving);
     const size_t width = level.width;
-    const int64_t taps = int64_t(down.kernel.size());
+    const int64_t taps = int64_t(down.taps);
 
     // Decoded source rows, each kept in slot (row index mod taps) while the window holds it.
     std::vector<float> window(size_t(taps) * width * C);
     std::vector<int64_t> held(size_t(taps), -1);
     // One row summed down the kernel, with the pixels beyond both edges that `across` reads.
     const int64_t left = -across.first;
-    const size_t paddedWidth = size_t(left) + width + across.kernel.size();
+    const size_t paddedWidth = size_t(left) + width + across.taps;
     std::vector<float> row(paddedWidth * C);
     std::vector<float> sums(size_t(across.output) * C);
     std::vector<const float*> rows(static_cast<size_t>(taps));
@@ -235,11 +238,11 @@ void HalveRows(const LevelImage& level, const MipOptions& options, Decode decode
         constexpr size_t kStretch = 1024;
         for (size_t begin = 0; begin < width * C; begin += kStretch) {
             const size_t end = std::min(width * C, begin + kStretch);
-            const float first = down.kernel[0];
+            const float first = down.weights[0];
             for (size_t i = begin; i < end; ++i)
                 middle[i] = first * rows[0][i];
             for (size_t t = 1; t < rows.size(); ++t) {
-                const float weight = down.kernel[t];
+                const float weight = down.weights[t];
                 const float* const in = rows[t];
                 for (size_t i = begin; i < end; ++i)
                     middle[i] += weight * in[i];
@@ -251,15 +254,16 @@ void HalveRows(const LevelImage& level, const MipOptions& options, Decode decode
             const size_t from = Wrapped(x, across.source, options.wrap);
             std::copy_n(middle + from * C, C, row.data() + p * C);
         }
-        float* sum = sums.data();
-        for (uint32_t x = 0; x < across.output; ++x, sum += C) {
+        for (uint32_t x = 0; x < across.output; ++x) {
             const float* in = row.data() + size_t(across.factor * x) * C;
-            std::fill(sum, sum + C, 0.0f);
-            for (const float weight : across.kernel) {
+            // In a local array, so that the compiler keeps a pixel's sums in registers.
+            float sum[C] = {};
+            for (size_t t = 0; t < across.taps; ++t, in += C) {
+                const float weight = across.weights[t];
                 for (int c = 0; c < C; ++c)
                     sum[c] += weight * in[c];
-                in += C;
             }
+            std::copy_n(sum, C, sums.data() + size_t(x) * C);
         }
         emit(y, sums.data());
     }
@@ -307,20 +311,28 @@ LevelImage FilterHalveLevel(const LevelImage& level, const MipOptions& options) 
     return options.weightAlpha ? Halve<7>(level, options) : Halve<4>(level, options);
 }
 
-void ForEachHalvedAlphaRow(const LevelImage& level, const MipOptions& options,
-                           const std::function<void(uint32_t y, const float* alpha)>& row) {
-    const uint32_t width = level.width >= 2 ? level.width / 2 : 1;
-    HalveRows<1>(
-        level, options,
-        [](const uint8_t* rgba, size_t pixels, float* out) {
-            for (size_t x = 0; x < pixels; ++x)
-                out[x] = rgba[x * 4 + 3] * kByteToUnit;
-        },
-        [&](uint32_t y, float* sums) {
-            for (uint32_t x = 0; x < width; ++x)
-                sums[x] = std::clamp(sums[x], 0.0f, 1.0f);
-            row(y, sums);
-        });
+AlphaProbe AlphaProbeOf(const LevelImage& level, const MipOptions& options) {
+    return {&level, options.wrap, HalvingKernel(options.filter)};
+}
+
+float HalvedAlphaAt(const AlphaProbe& probe, uint32_t x, uint32_t y) {
+    const LevelImage& level = *probe.level;
+    const Axis across = AxisOf(level.width, probe.kernel);
+    const Axis down = AxisOf(level.height, probe.kernel);
+    float sum = 0;
+    for (size_t ty = 0; ty < down.taps; ++ty) {
+        const size_t row =
+            Wrapped(down.factor * y + down.first + int64_t(ty), down.source, probe.wrap);
+        const uint8_t* const pixels = level.pixels.data() + row * level.width * 4;
+        float rowSum = 0;
+        for (size_t tx = 0; tx < across.taps; ++tx) {
+            const size_t column =
+                Wrapped(across.factor * x + across.first + int64_t(tx), across.source, probe.wrap);
+            rowSum += across.weights[tx] * (pixels[column * 4 + 3] * kByteToUnit);
+        }
+        sum += down.weights[ty] * rowSum;
+    }
+    return std::clamp(sum, 0.0f, 1.0f);
 }
 
 } // namespace blp::internal

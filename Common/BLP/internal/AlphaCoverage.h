@@ -16,11 +16,11 @@ uint8_t CoveredAlpha(float threshold);
 double CoverageOf(const LevelImage& level, float threshold);
 
 // The alpha bytes (one a pixel) that `made`, the level halved from `from` with these options,
-// stores to keep `share` of its pixels at or above options.coverageThreshold: its alpha before
-// rounding, scaled so that one value meets the threshold and every smaller one stays below
-// it, the value chosen to bring the share as close to `share` as the level allows. Scaling the
-// unrounded alpha tells apart pixels that rounding makes equal. Empty when `made` is already
-// as close.
+// stores to keep `share` of its pixels at or above options.coverageThreshold: its alpha scaled
+// so that one value meets the threshold and every smaller one stays below it, the value chosen
+// to bring the share as close to `share` as the level allows. Within the alpha byte where the
+// count is decided, pixels are told apart by their alpha before rounding, filtered again from
+// `from`. Empty when `made` is already as close.
 std::vector<uint8_t> AlphaKeepingCoverage(const LevelImage& from, const LevelImage& made,
                                           const MipOptions& options, double share);
 

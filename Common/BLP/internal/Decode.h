@@ -1,8 +1,8 @@
 #pragma once
 // Pure decoder of level 0: header + palette + level bytes in, interleaved RGB(A) out.
 #include "BLP/Header.h"
-#include "Layout.h"
 #include "BLP/Status.h"
+#include "Layout.h"
 
 #include <cstddef>
 #include <cstdint>

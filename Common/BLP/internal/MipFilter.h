@@ -5,7 +5,6 @@
 #include "BLP/QualityOptions.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace blp::internal {
@@ -21,10 +20,17 @@ std::vector<float> HalvingKernel(MipFilter filter);
 // so the work memory is a few rows, whatever the level's height.
 LevelImage FilterHalveLevel(const LevelImage& level, const MipOptions& options);
 
-// The alpha of the level halved with options.filter and options.wrap before it is rounded to a
-// byte (clamped to [0, 1]), row by row: row(y, alpha) gets output row y's values. For the box,
-// the exact average that HalveLevel truncates.
-void ForEachHalvedAlphaRow(const LevelImage& level, const MipOptions& options,
-                           const std::function<void(uint32_t y, const float* alpha)>& row);
+// What HalvedAlphaAt reads: the level, its edge rule and the halving kernel.
+struct AlphaProbe {
+    const LevelImage* level = nullptr;
+    MipWrap wrap = MipWrap::Clamp;
+    std::vector<float> kernel;
+};
+AlphaProbe AlphaProbeOf(const LevelImage& level, const MipOptions& options);
+
+// Pixel (x, y)'s alpha in the level halved with the probe's filter and edges, before it is
+// rounded to a byte (clamped to [0, 1]): what FilterHalveLevel rounds, and for the box the
+// exact average that HalveLevel truncates. One pixel costs the kernel's taps squared.
+float HalvedAlphaAt(const AlphaProbe& probe, uint32_t x, uint32_t y);
 
 } // namespace blp::internal
