@@ -206,8 +206,8 @@ std::vector<double> CoveragePerLevel(const std::vector<LevelImage>& chain) {
 }
 
 // Sparse foliage loses its leaves at a distance when mips average alpha; with coverage kept,
-// every level of 16 pixels or more holds level 0's share within 1% or one pixel, whatever the
-// filter, and so does the file the encoder writes.
+// every level covers the whole number of pixels nearest level 0's share, whatever the filter,
+// and so does the file the encoder writes.
 TEST(AlphaCoverage, EveryLevelKeepsLevelZerosShare) {
     const LevelImage leaves = SparseLeaves(128, 5);
     const double share = CoverageOf(leaves, 0.5f);
@@ -225,8 +225,7 @@ TEST(AlphaCoverage, EveryLevelKeepsLevelZerosShare) {
         const std::vector<double> kept = CoveragePerLevel(chain);
         for (size_t k = 1; k < chain.size(); ++k) {
             const double pixels = double(chain[k].width) * chain[k].height;
-            if (pixels < 16) continue;
-            EXPECT_NEAR(kept[k], share, std::max(0.01, 1 / pixels)) << "level " << k;
+            EXPECT_NEAR(kept[k] * pixels, share * pixels, 0.5) << "level " << k;
         }
     }
 
@@ -240,7 +239,7 @@ TEST(AlphaCoverage, EveryLevelKeepsLevelZerosShare) {
         size_t covered = 0;
         for (size_t i = 0; i < size_t(side) * side; ++i)
             covered += image.bytes[image.header.mipOffsets[k] + i * 4 + 3] >= 128;
-        EXPECT_NEAR(double(covered) / (side * side), share, 0.01) << "file level " << k;
+        EXPECT_NEAR(double(covered), share * side * side, 0.5) << "file level " << k;
     }
 }
 
