@@ -18,14 +18,6 @@ size_t PixelCount(const LevelImage& level) {
 // The unrounded alpha within one byte, in steps fine enough that only equal values tie.
 constexpr int kSteps = 65536;
 
-size_t CountCovered(const LevelImage& level, float threshold) {
-    const uint8_t covered = CoveredAlpha(threshold);
-    size_t count = 0;
-    for (size_t i = 0; i < PixelCount(level); ++i)
-        count += level.pixels[i * 4 + 3] >= covered;
-    return count;
-}
-
 } // namespace
 
 uint8_t CoveredAlpha(float threshold) {
@@ -36,7 +28,11 @@ uint8_t CoveredAlpha(float threshold) {
 
 double CoverageOf(const LevelImage& level, float threshold) {
     const size_t n = PixelCount(level);
-    return n == 0 ? 0 : double(CountCovered(level, threshold)) / double(n);
+    const uint8_t covered = CoveredAlpha(threshold);
+    size_t count = 0;
+    for (size_t i = 0; i < n; ++i)
+        count += level.pixels[i * 4 + 3] >= covered;
+    return n == 0 ? 0 : double(count) / double(n);
 }
 
 std::vector<uint8_t> AlphaKeepingCoverage(const LevelImage& from, const LevelImage& made,

@@ -202,10 +202,9 @@ template <int C> void StorePixel(const float* sum, const Transfer& transfer, uin
     out[3] = uint8_t(alpha * 255 + 0.5f);
 }
 
-// The separable halving of the level with C floats a pixel: decode(rgba, width, out) turns a
-// source row into floats, emit(y, sums) takes output row y's sums, C floats a pixel.
-template <int C, class Decode, class Emit>
-void HalveRows(const LevelImage& level, const MipOptions& options, Decode decode, Emit emit) {
+// The separable halving of the level with C floats a pixel (DecodeRow, StorePixel).
+template <int C> LevelImage Halve(const LevelImage& level, const MipOptions& options) {
+    const Transfer& transfer = TransferFor(options.gamma);
     const std::vector<float> halving = HalvingKernel(options.filter);
     const Axis across = AxisOf(level.width, halving);
     const Axis down = AxisOf(level.height, halving);
@@ -219,8 +218,13 @@ void HalveRows(const LevelImage& level, const MipOptions& options, Decode decode
     const int64_t left = -across.first;
     const size_t paddedWidth = size_t(left) + width + across.taps;
     std::vector<float> row(paddedWidth * C);
-    std::vector<float> sums(size_t(across.output) * C);
     std::vector<const float*> rows(static_cast<size_t>(taps));
+
+    LevelImage half;
+    half.width = across.output;
+    half.height = down.output;
+    half.pixels.resize(size_t(half.width) * half.height * 4);
+    uint8_t* out = half.pixels.data();
     for (uint32_t y = 0; y < down.output; ++y) {
         for (int64_t t = 0; t < taps; ++t) {
             const int64_t j = down.factor * y + down.first + t;
@@ -228,7 +232,7 @@ void HalveRows(const LevelImage& level, const MipOptions& options, Decode decode
             float* const decoded = window.data() + slot * width * C;
             const size_t source = Wrapped(j, down.source, options.wrap);
             if (held[slot] != int64_t(source)) {
-                decode(level.pixels.data() + source * width * 4, width, decoded);
+                DecodeRow<C>(level.pixels.data() + source * width * 4, width, transfer, decoded);
                 held[slot] = int64_t(source);
             }
             rows[size_t(t)] = decoded;
@@ -254,7 +258,7 @@ void HalveRows(const LevelImage& level, const MipOptions& options, Decode decode
             const size_t from = Wrapped(x, across.source, options.wrap);
             std::copy_n(middle + from * C, C, row.data() + p * C);
         }
-        for (uint32_t x = 0; x < across.output; ++x) {
+        for (uint32_t x = 0; x < across.output; ++x, out += 4) {
             const float* in = row.data() + size_t(across.factor * x) * C;
             // In a local array, so that the compiler keeps a pixel's sums in registers.
             float sum[C] = {};
@@ -263,28 +267,9 @@ void HalveRows(const LevelImage& level, const MipOptions& options, Decode decode
                 for (int c = 0; c < C; ++c)
                     sum[c] += weight * in[c];
             }
-            std::copy_n(sum, C, sums.data() + size_t(x) * C);
+            StorePixel<C>(sum, transfer, out);
         }
-        emit(y, sums.data());
     }
-}
-
-template <int C> LevelImage Halve(const LevelImage& level, const MipOptions& options) {
-    const Transfer& transfer = TransferFor(options.gamma);
-    LevelImage half;
-    half.width = level.width >= 2 ? level.width / 2 : 1;
-    half.height = level.height >= 2 ? level.height / 2 : 1;
-    half.pixels.resize(size_t(half.width) * half.height * 4);
-    HalveRows<C>(
-        level, options,
-        [&](const uint8_t* rgba, size_t width, float* out) {
-            DecodeRow<C>(rgba, width, transfer, out);
-        },
-        [&](uint32_t y, const float* sums) {
-            uint8_t* out = half.pixels.data() + size_t(y) * half.width * 4;
-            for (uint32_t x = 0; x < half.width; ++x, sums += C, out += 4)
-                StorePixel<C>(sums, transfer, out);
-        });
     return half;
 }
 
