@@ -9,8 +9,10 @@
 //
 //   mip_options IMAGE.rgba REPETITIONS
 //
-// Prints each repetition, the medians in seconds, and the ratios kaiser / dxt1, lanczos / dxt1
-// (the targets: at most 0.25) and the same against dxt1-one.
+// Prints each repetition's wall-clock seconds, the medians of wall-clock and of processor
+// seconds (every thread's, by std::clock), and the ratios kaiser / dxt1, lanczos / dxt1 (the
+// targets: at most 0.25) and the same against dxt1-one, in both. On a busy machine the second
+// worker gains little wall-clock time; the processor time does not depend on it.
 #include "BLP/Header.h"
 #include "BLP/internal/DxtBands.h"
 #include "BLP/internal/LevelEncoders.h"
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <functional>
 #include <string>
@@ -28,10 +31,17 @@
 
 namespace {
 
-double Seconds(const std::function<void()>& work) {
+struct Times {
+    double wall;
+    double processor;
+};
+
+Times Seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpu = std::clock();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            double(std::clock() - cpu) / CLOCKS_PER_SEC};
 }
 
 double Median(std::vector<double> times) {
@@ -73,24 +83,29 @@ int main(int argc, char** argv) {
              }},
         };
         constexpr size_t kMeasures = std::size(measures);
-        std::vector<double> times[kMeasures];
+        std::vector<double> wall[kMeasures], processor[kMeasures];
         for (int r = 0; r < repetitions; ++r) {
             std::printf("repetition %d:", r + 1);
             for (size_t m = 0; m < kMeasures; ++m) {
-                times[m].push_back(Seconds(measures[m].work));
-                std::printf(" %s %.4f s", measures[m].name, times[m].back());
+                const Times times = Seconds(measures[m].work);
+                wall[m].push_back(times.wall);
+                processor[m].push_back(times.processor);
+                std::printf(" %s %.4f s", measures[m].name, times.wall);
             }
             std::printf("\n");
         }
-        double median[kMeasures];
-        for (size_t m = 0; m < kMeasures; ++m) {
-            median[m] = Median(times[m]);
-            std::printf("%s_s=%.4f ", measures[m].name, median[m]);
+        for (const bool cpu : {false, true}) {
+            double median[kMeasures];
+            std::printf("%s:", cpu ? "processor" : "wall-clock");
+            for (size_t m = 0; m < kMeasures; ++m) {
+                median[m] = Median(cpu ? processor[m] : wall[m]);
+                std::printf(" %s_s=%.4f", measures[m].name, median[m]);
+            }
+            std::printf("\n  kaiser/dxt1=%.3f lanczos/dxt1=%.3f kaiser/dxt1-one=%.3f "
+                        "lanczos/dxt1-one=%.3f box/dxt1=%.3f\n",
+                        median[1] / median[3], median[2] / median[3], median[1] / median[4],
+                        median[2] / median[4], median[0] / median[3]);
         }
-        std::printf("\nkaiser/dxt1=%.3f lanczos/dxt1=%.3f kaiser/dxt1-one=%.3f "
-                    "lanczos/dxt1-one=%.3f box/dxt1=%.3f\n",
-                    median[1] / median[3], median[2] / median[3], median[1] / median[4],
-                    median[2] / median[4], median[0] / median[3]);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mip_options: %s\n", e.what());

@@ -1,15 +1,23 @@
 #include "internal/MipFilter.h"
 
+#include "internal/Workers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 
 namespace blp::internal {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// One worker per 256 Ki output pixels: a pixel takes about 50 ns with Lanczos (SSE2, 2 cores
+// of the development machine), so a worker gets about 13 ms of work or more, against 60 us to
+// start and join a thread natively and up to 15 ms under Wine on a busy machine.
+constexpr size_t kPixelsPerWorker = size_t(256) * 1024;
 
 double Sinc(double x) {
     if (x == 0) return 1;
@@ -202,15 +210,17 @@ template <int C> void StorePixel(const float* sum, const Transfer& transfer, uin
     out[3] = uint8_t(alpha * 255 + 0.5f);
 }
 
-// The separable halving of the level with C floats a pixel (DecodeRow, StorePixel).
-template <int C> LevelImage Halve(const LevelImage& level, const MipOptions& options) {
-    const Transfer& transfer = TransferFor(options.gamma);
-    const std::vector<float> halving = HalvingKernel(options.filter);
-    const Axis across = AxisOf(level.width, halving);
-    const Axis down = AxisOf(level.height, halving);
+// Output rows a worker takes at a time: each band decodes the kernel's rows above its first
+// row again, (taps - 2) for 2 x kBandRows rows, about 8% more decoding for Lanczos.
+constexpr uint32_t kBandRows = 64;
+
+// Output rows [first, end) of the separable halving, C floats a pixel (DecodeRow, StorePixel),
+// into `half`. The buffers are the band's own, so that bands can run on separate threads.
+template <int C>
+void HalveBand(const LevelImage& level, MipWrap wrap, const Transfer& transfer, const Axis& across,
+               const Axis& down, uint32_t first, uint32_t end, LevelImage& half) {
     const size_t width = level.width;
     const int64_t taps = int64_t(down.taps);
-
     // Decoded source rows, each kept in slot (row index mod taps) while the window holds it.
     std::vector<float> window(size_t(taps) * width * C);
     std::vector<int64_t> held(size_t(taps), -1);
@@ -219,18 +229,13 @@ template <int C> LevelImage Halve(const LevelImage& level, const MipOptions& opt
     const size_t paddedWidth = size_t(left) + width + across.taps;
     std::vector<float> row(paddedWidth * C);
     std::vector<const float*> rows(static_cast<size_t>(taps));
-
-    LevelImage half;
-    half.width = across.output;
-    half.height = down.output;
-    half.pixels.resize(size_t(half.width) * half.height * 4);
-    uint8_t* out = half.pixels.data();
-    for (uint32_t y = 0; y < down.output; ++y) {
+    uint8_t* out = half.pixels.data() + size_t(first) * half.width * 4;
+    for (uint32_t y = first; y < end; ++y) {
         for (int64_t t = 0; t < taps; ++t) {
             const int64_t j = down.factor * y + down.first + t;
             const size_t slot = size_t((j % taps + taps) % taps);
             float* const decoded = window.data() + slot * width * C;
-            const size_t source = Wrapped(j, down.source, options.wrap);
+            const size_t source = Wrapped(j, down.source, wrap);
             if (held[slot] != int64_t(source)) {
                 DecodeRow<C>(level.pixels.data() + source * width * 4, width, transfer, decoded);
                 held[slot] = int64_t(source);
@@ -241,21 +246,21 @@ template <int C> LevelImage Halve(const LevelImage& level, const MipOptions& opt
         float* const middle = row.data() + size_t(left) * C;
         constexpr size_t kStretch = 1024;
         for (size_t begin = 0; begin < width * C; begin += kStretch) {
-            const size_t end = std::min(width * C, begin + kStretch);
-            const float first = down.weights[0];
-            for (size_t i = begin; i < end; ++i)
-                middle[i] = first * rows[0][i];
+            const size_t stop = std::min(width * C, begin + kStretch);
+            const float weight0 = down.weights[0];
+            for (size_t i = begin; i < stop; ++i)
+                middle[i] = weight0 * rows[0][i];
             for (size_t t = 1; t < rows.size(); ++t) {
                 const float weight = down.weights[t];
                 const float* const in = rows[t];
-                for (size_t i = begin; i < end; ++i)
+                for (size_t i = begin; i < stop; ++i)
                     middle[i] += weight * in[i];
             }
         }
         for (size_t p = 0; p < paddedWidth; ++p) {
             const int64_t x = int64_t(p) - left;
             if (x >= 0 && x < int64_t(width)) continue;
-            const size_t from = Wrapped(x, across.source, options.wrap);
+            const size_t from = Wrapped(x, across.source, wrap);
             std::copy_n(middle + from * C, C, row.data() + p * C);
         }
         for (uint32_t x = 0; x < across.output; ++x, out += 4) {
@@ -270,6 +275,24 @@ template <int C> LevelImage Halve(const LevelImage& level, const MipOptions& opt
             StorePixel<C>(sum, transfer, out);
         }
     }
+}
+
+template <int C>
+LevelImage Halve(const LevelImage& level, const MipOptions& options, unsigned workers) {
+    const Transfer& transfer = TransferFor(options.gamma);
+    const std::vector<float> halving = HalvingKernel(options.filter);
+    const Axis across = AxisOf(level.width, halving);
+    const Axis down = AxisOf(level.height, halving);
+    LevelImage half;
+    half.width = across.output;
+    half.height = down.output;
+    half.pixels.resize(size_t(half.width) * half.height * 4);
+    const uint32_t bands = half.height / kBandRows + (half.height % kBandRows != 0 ? 1 : 0);
+    RunRowsInTurn(bands, workers, [&](uint32_t band) {
+        const uint32_t first = band * kBandRows;
+        HalveBand<C>(level, options.wrap, transfer, across, down, first,
+                     std::min(half.height, first + kBandRows), half);
+    });
     return half;
 }
 
@@ -292,8 +315,19 @@ std::vector<float> HalvingKernel(MipFilter filter) {
     return kernel;
 }
 
+unsigned FilterWorkersFor(uint32_t width, uint32_t height) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t bySize = std::max<size_t>(1, size_t(width) * height / kPixelsPerWorker);
+    return unsigned(std::min<size_t>(cores, bySize));
+}
+
+LevelImage FilterHalveLevel(const LevelImage& level, const MipOptions& options, unsigned workers) {
+    return options.weightAlpha ? Halve<7>(level, options, workers)
+                               : Halve<4>(level, options, workers);
+}
+
 LevelImage FilterHalveLevel(const LevelImage& level, const MipOptions& options) {
-    return options.weightAlpha ? Halve<7>(level, options) : Halve<4>(level, options);
+    return FilterHalveLevel(level, options, FilterWorkersFor(level.width / 2, level.height / 2));
 }
 
 AlphaProbe AlphaProbeOf(const LevelImage& level, const MipOptions& options) {

@@ -403,6 +403,19 @@ TEST(MipFilter, KeepsFlatColourAndHalvesLikeTheBox) {
     }
 }
 
+// Bands of output rows go to workers in turn; the pixels do not depend on how many.
+TEST(MipFilter, SamePixelsForAnyWorkerCount) {
+    const LevelImage level0 = RandomLevel(96, 300, 8); // 150 output rows: three bands
+    for (const MipFilter filter : {MipFilter::Triangle, MipFilter::Lanczos}) {
+        MipOptions options = With(filter, MipWrap::Mirror, MipGamma::Srgb);
+        options.weightAlpha = filter == MipFilter::Lanczos;
+        const LevelImage one = internal::FilterHalveLevel(level0, options, 1);
+        for (const unsigned workers : {2u, 3u, 8u})
+            EXPECT_EQ(internal::FilterHalveLevel(level0, options, workers).pixels, one.pixels)
+                << workers << " workers";
+    }
+}
+
 struct DxtErrors {
     double uniform = 0;    // red, green, blue squared errors alike
     double perceptual = 0; // weighted 0.2126, 0.7152, 0.0722, as libsquish's perceptual metric

@@ -16,9 +16,15 @@ std::vector<float> HalvingKernel(MipFilter filter);
 
 // Each side of 2 or more halves (rounded down), a side of 1 stays. Separable: columns, then
 // rows, in float, each output channel rounded to the nearest byte once. The pixels beyond an
-// edge come from options.wrap. Rows are decoded once each into a window as tall as the kernel,
-// so the work memory is a few rows, whatever the level's height.
+// edge come from options.wrap. Bands of output rows are shared among min(workers, bands)
+// workers (0 counts as 1), the calling thread and std::threads all joined before it returns;
+// the bytes do not depend on their number. Each band decodes its source rows once into a
+// window as tall as the kernel, so the work memory is a few rows a worker.
+LevelImage FilterHalveLevel(const LevelImage& level, const MipOptions& options, unsigned workers);
+
+// The same on FilterWorkersFor the halved sides: one worker per core, fewer for small levels.
 LevelImage FilterHalveLevel(const LevelImage& level, const MipOptions& options);
+unsigned FilterWorkersFor(uint32_t width, uint32_t height);
 
 // What HalvedAlphaAt reads: the level, its edge rule and the halving kernel.
 struct AlphaProbe {
