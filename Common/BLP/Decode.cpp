@@ -1,12 +1,13 @@
 #include "internal/Decode.h"
 
+#include "BLP/LevelImage.h"
+
 #include "internal/Squish.h"
 #include "internal/Workers.h"
 
 #include <squish.h>
 
 #include <algorithm>
-#include <cstring>
 #include <thread>
 
 namespace blp {
@@ -72,27 +73,12 @@ void DecodeDxtLevel(const BLPHeader& header, uint32_t w, uint32_t h, size_t n, c
     out.resize(n * 3);
 }
 
-// Red and blue are memory bytes 0 and 2 of each pixel word, so a rotation by 16 bits swaps
-// them on either byte order. Whole words and one pointer let the compiler vectorise it.
-void SwapRedAndBlue(size_t n, uint8_t* pixels) {
-    const uint8_t maskBytes[4] = {0xFF, 0, 0xFF, 0};
-    uint32_t mask;
-    std::memcpy(&mask, maskBytes, sizeof mask);
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t word;
-        std::memcpy(&word, pixels + 4 * i, sizeof word);
-        const uint32_t moved = word & mask;
-        word = (word & ~mask) | (moved >> 16) | (moved << 16);
-        std::memcpy(pixels + 4 * i, &word, sizeof word);
-    }
-}
-
 // Real files carry alphaDepths other than 0 and 8 here (1, and 136 as a negative byte), so
 // the colours are decoded for every depth and the fourth byte serves as alpha with 4 planes.
 // With 4 planes the level may be `out` itself (the plug-in reads it there).
 void DecodeBgraLevel(size_t n, const uint8_t* level, int planes, uint8_t* out) {
     if (planes == 4 && level == out) {
-        SwapRedAndBlue(n, out);
+        SwapRedAndBlue(out, n, out);
         return;
     }
     if (planes == 4) {
