@@ -1,9 +1,9 @@
 #include "BLP/Encode.h"
 
-#include "internal/Layout.h"
-
+#include "internal/AlphaCoverage.h"
 #include "internal/Decode.h"
 #include "internal/Encode.h"
+#include "internal/Layout.h"
 #include "internal/LevelEncoders.h"
 #include "internal/MipChain.h"
 #include "internal/Palette.h"
@@ -74,10 +74,20 @@ EncodedImage RefusedSides(const LevelImage& level0) {
 struct ChainSource {
     std::vector<LevelImage>* given = nullptr;
 
-    LevelImage Next(const LevelImage& level, size_t k) const {
-        return given ? std::move((*given)[k]) : HalveLevel(level);
+    LevelImage Next(const LevelImage& level, size_t k, const MipOptions& mips) const {
+        return given ? std::move((*given)[k]) : HalveLevel(level, mips);
     }
 };
+
+// A save without alpha stores every pixel opaque: alpha weighs no colour and has no coverage.
+MipOptions MipOptionsFor(const SaveRequest& request) {
+    MipOptions mips = request.mips;
+    if (request.alphaDepth == 0) {
+        mips.weightAlpha = false;
+        mips.coverageThreshold = 0;
+    }
+    return mips;
+}
 
 EncodedImage EncodeChain(LevelImage level0, const SaveRequest& request, ChainSource chain) {
     const Status input = CheckLevel0Input(level0, request);
@@ -111,22 +121,36 @@ EncodedImage EncodeChain(LevelImage level0, const SaveRequest& request, ChainSou
     uint8_t* const file = image.bytes.data();
     PackHeader(header, file);
     if (indexed) PackPalette(palette, file + kHeaderSize);
+    // Levels given are stored as given; the options shape only the levels halved here.
+    const MipOptions mips = MipOptionsFor(request);
+    const bool keepCoverage = !chain.given && mips.coverageThreshold != 0;
+    const double share = keepCoverage ? CoverageOf(level0, mips.coverageThreshold) : 0;
     // Each level replaces the one just encoded: two levels are held at a time, never the chain.
     LevelImage level = std::move(level0);
+    // The level's alpha as stored when keeping coverage changes it, swapped in for encoding
+    // only: the next level is halved from the level as made.
+    std::vector<uint8_t> kept;
     for (size_t k = 0; k < count; ++k) {
         uint8_t* const out = file + header.mipOffsets[k];
+        SwapAlpha(level, kept);
         switch (request.encoding) {
         case Encoding::Palette:
             EncodePaletteLevel(level, *mapper, request.alphaDepth, out);
             break;
         case Encoding::Dxt:
-            EncodeDxtLevel(level, request.alphaDepth, request.alphaType, out);
+            EncodeDxtLevel(level, request.alphaDepth, request.alphaType, out, request.dxt);
             break;
         default:
             EncodeBgraLevel(level, request.alphaDepth, out);
             break;
         }
-        if (k + 1 < count) level = chain.Next(level, k + 1);
+        SwapAlpha(level, kept);
+        if (k + 1 < count) {
+            LevelImage next = chain.Next(level, k + 1, mips);
+            kept = keepCoverage ? AlphaKeepingCoverage(level, next, mips, share)
+                                : std::vector<uint8_t>{};
+            level = std::move(next);
+        }
     }
     return image;
 }

@@ -11,6 +11,15 @@ constexpr uint8_t kAlphaTypeDxt3 = 1;
 constexpr uint8_t kAlphaTypeOpaqueBgra = 2;
 constexpr uint8_t kAlphaTypePlane = 8;
 
+// By field name: the quality options keep their defaults.
+constexpr SaveRequest Blp2Request(Encoding encoding, uint8_t alphaDepth, uint8_t alphaType) {
+    SaveRequest request;
+    request.encoding = encoding;
+    request.alphaDepth = alphaDepth;
+    request.alphaType = alphaType;
+    return request;
+}
+
 bool IsAlphaDepth(uint8_t depth) {
     return depth == 0 || depth == 1 || depth == 4 || depth == 8;
 }
@@ -19,25 +28,24 @@ bool IsAlphaDepth(uint8_t depth) {
 
 bool operator==(const SaveRequest& a, const SaveRequest& b) {
     return a.version == b.version && a.encoding == b.encoding && a.alphaDepth == b.alphaDepth &&
-           a.alphaType == b.alphaType;
+           a.alphaType == b.alphaType && a.mips == b.mips && a.dxt == b.dxt;
 }
 
 SaveRequest RequestFor(Compression kind, uint8_t alphaDepth) {
     // A kind or a depth outside the table: a request the writer refuses.
-    constexpr SaveRequest kOutside{Version::Blp2, Encoding::Bgra, 0xFF, 0};
+    constexpr SaveRequest kOutside = Blp2Request(Encoding::Bgra, 0xFF, 0);
     if (!IsAlphaDepth(alphaDepth)) return kOutside;
     switch (kind) {
     case Compression::Indexed:
-        return {Version::Blp2, Encoding::Palette, alphaDepth, kAlphaTypePlane};
+        return Blp2Request(Encoding::Palette, alphaDepth, kAlphaTypePlane);
     case Compression::Dxt:
-        return {Version::Blp2, Encoding::Dxt, alphaDepth,
-                alphaDepth >= 4 ? kAlphaTypeDxt3 : kAlphaTypeOpaqueDxt};
+        return Blp2Request(Encoding::Dxt, alphaDepth,
+                           alphaDepth >= 4 ? kAlphaTypeDxt3 : kAlphaTypeOpaqueDxt);
     case Compression::Dxt5:
-        return {Version::Blp2, Encoding::Dxt, 8, kAlphaTypeDxt5};
+        return Blp2Request(Encoding::Dxt, 8, kAlphaTypeDxt5);
     case Compression::Uncompressed:
-        return alphaDepth == 8
-                   ? SaveRequest{Version::Blp2, Encoding::Bgra, 8, kAlphaTypePlane}
-                   : SaveRequest{Version::Blp2, Encoding::Bgra, 0, kAlphaTypeOpaqueBgra};
+        return alphaDepth == 8 ? Blp2Request(Encoding::Bgra, 8, kAlphaTypePlane)
+                               : Blp2Request(Encoding::Bgra, 0, kAlphaTypeOpaqueBgra);
     }
     return kOutside;
 }
@@ -56,6 +64,7 @@ uint8_t AlphaBitsKept(const SaveRequest& request) {
 
 bool IsWritable(const SaveRequest& request) {
     if (request.version != Version::Blp2 || !IsAlphaDepth(request.alphaDepth)) return false;
+    if (!IsValid(request.mips) || !IsValid(request.dxt)) return false;
     switch (request.encoding) {
     case Encoding::Palette:
     case Encoding::Dxt:

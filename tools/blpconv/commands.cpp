@@ -56,7 +56,9 @@ unsigned JobCount(const CliOptions& options) {
 
 ConvertFn Converter(const CliOptions& options) {
     if (options.command == Command::Encode) {
-        const blp::SaveRequest request = blp::RequestFor(options.compression, options.alphaDepth);
+        blp::SaveRequest request = blp::RequestFor(options.compression, options.alphaDepth);
+        request.mips = options.mips;
+        request.dxt = options.dxt;
         return [request](const BatchItem& item, std::string& error) {
             return EncodeFile(fs::u8path(item.input), fs::u8path(item.output), request, error);
         };
@@ -118,7 +120,7 @@ int RunCompare(const CliOptions& options) {
             status = kFailed;
             continue;
         }
-        const Comparison comparison = CompareChoices(image);
+        const Comparison comparison = CompareChoices(image, options.dxt);
         if (!comparison.error.empty()) {
             PrintError(file + ": " + comparison.error);
             status = kFailed;
@@ -145,7 +147,7 @@ int RunDiff(const CliOptions& options) {
                    ")");
         return kFailed;
     }
-    const Quality quality = MeasureQuality(images[0], images[1]);
+    const Quality quality = MeasureQuality(images[0], images[1], ColourWeight::Plain);
     char line[160];
     std::snprintf(line, sizeof line, "colour PSNR %.2f dB, alpha PSNR %.2f dB, max difference %d\n",
                   quality.colorPsnr, quality.alphaPsnr, quality.maxDifference);

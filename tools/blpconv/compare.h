@@ -25,8 +25,14 @@ struct Quality {
     int maxDifference = 0;
 };
 
-// Two images of the same size, 3 or 4 planes each.
-Quality MeasureQuality(const blp::LevelImage& reference, const blp::LevelImage& test);
+// How the colour PSNR counts a pixel: every pixel alike, or by the reference's alpha / 255, so
+// that colour nobody sees (under alpha 0) does not count and half-transparent pixels count half.
+enum class ColourWeight { Plain, ByAlpha };
+
+// Two images of the same size, 3 or 4 planes each. With ByAlpha and no visible pixel, the
+// colour PSNR is infinity.
+Quality MeasureQuality(const blp::LevelImage& reference, const blp::LevelImage& test,
+                       ColourWeight weight);
 
 struct ChoiceResult {
     std::string name; // "indexed/8", "dxt5", ...
@@ -52,8 +58,9 @@ struct Comparison {
 // The distinct requests of the 4 x 4 dialog choices, in dialog order (11 of them).
 std::vector<ChoiceResult> DistinctChoices();
 
-// Encodes, decodes level 0 back and measures every choice.
-Comparison CompareChoices(const blp::LevelImage& rgba);
+// Encodes (DXT blocks with `dxt`), decodes level 0 back and measures every choice, colour
+// weighted by alpha.
+Comparison CompareChoices(const blp::LevelImage& rgba, const blp::DxtOptions& dxt);
 
 std::string CompareText(const std::string& file, const Comparison& comparison);
 std::string CompareJson(const std::string& file, const Comparison& comparison);

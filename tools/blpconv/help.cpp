@@ -4,6 +4,8 @@
 #include "options.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace blpconv {
 namespace {
@@ -51,7 +53,9 @@ The format follows the output file's extension. BLP1 palette content has alpha f
 1, 4 and 8; JPEG content for any alphaBits but 0 (its fourth component).
 )"},
     {Command::Encode, "encode", "IN.png|IN.tga OUT.blp", "IN.png|IN.tga...",
-     R"(Writes the same bytes as the plug-in's save of the same pixels with the same dialog choices.
+     R"(Writes the same bytes as the plug-in's save of the same pixels with the same dialog choices,
+unless a quality option (--mip-*, --alpha-coverage, --dxt-*) asks for more: their defaults
+are the plug-in's 2 x 2 box mips and libsquish's cluster fit with perceptual weights.
 
 The choices map as in the save dialog: dxt with alpha 4 or 8 writes DXT3 blocks, dxt5 ignores
 --alpha, uncompressed keeps alpha only with --alpha 8 (otherwise alphaDepth 0).
@@ -62,8 +66,11 @@ scaled down, no alpha read as 255); TGA through stb_image. Both sides must be po
      R"(Encodes the image with each of the 11 distinct save choices in memory, decodes level 0 back as
 `decode` does and prints per choice: file size, colour PSNR (red, green, blue) and alpha PSNR
 against the source (a decoded image without alpha counts as alpha 255; "inf" means identical,
-in JSON null; colour counts every pixel, transparent ones too, which DXT1 with 1-bit alpha
-stores as black), and the encode time. Then it recommends one choice:
+in JSON null), and the encode time. The colour PSNR weighs each pixel's colour error by the
+source's alpha / 255: colour under alpha 0 is never seen and does not count (DXT1 with 1-bit
+alpha stores it as black), a half-transparent pixel counts half; with no visible pixel it is
+"inf". DXT choices use the --dxt-* options given, so running compare with and without one
+shows its effect on every DXT choice. Then it recommends one choice:
 
   1. The source's alpha class: none (every alpha 255), 1-bit (only 0 and 255), few levels
      (at most 16 distinct values) or smooth (more).
@@ -93,18 +100,32 @@ bool Takes(const CommandPage& page, const OptionSpec& option) {
 }
 
 // "blpconv decode -o OUTDIR [--level K] [--to png|tga] [-j N] IN.blp...": every option the
-// form takes, batch-only ones in the batch form alone.
-std::string UsageLine(const CommandPage& page, bool batch) {
+// form takes, batch-only ones in the batch form alone. `margin` spaces go before it; a line
+// longer than kWidth goes on under the first option.
+std::string UsageLine(const CommandPage& page, bool batch, size_t margin) {
+    constexpr size_t kWidth = 96;
     const OptionSpec& outputDir = OutputDirOption();
-    std::string line = std::string("blpconv ") + page.name;
-    if (batch) line += std::string(" ") + outputDir.shortName + " " + outputDir.valueName;
+    std::string head = std::string("blpconv ") + page.name;
+    std::vector<std::string> words;
+    if (batch) words.push_back(std::string(outputDir.shortName) + " " + outputDir.valueName);
     for (const OptionSpec& option : kOptions) {
         if (!Takes(page, option) || &option == &outputDir || (option.batchOnly && !batch)) continue;
-        line += std::string(" [") + (option.shortName ? option.shortName : option.name);
-        if (option.valueName) line += std::string(" ") + option.valueName;
-        line += "]";
+        std::string word = std::string("[") + (option.shortName ? option.shortName : option.name);
+        if (option.valueName) word += std::string(" ") + option.valueName;
+        words.push_back(word + "]");
     }
-    return line + " " + (batch ? page.batchFiles : page.files) + "\n";
+    words.push_back(batch ? page.batchFiles : page.files);
+    std::string text = std::string(margin, ' ') + head;
+    size_t column = text.size();
+    for (const std::string& word : words) {
+        if (column + 1 + word.size() > kWidth) {
+            text += "\n" + std::string(margin + head.size(), ' ');
+            column = margin + head.size();
+        }
+        text += " " + word;
+        column += 1 + word.size();
+    }
+    return text + "\n";
 }
 
 // "  -j, --jobs N            text", continuation lines under the text.
@@ -133,12 +154,12 @@ std::string OptionLines(const CommandPage& page) {
 std::string HelpText(Command topic) {
     for (const CommandPage& page : kPages)
         if (page.command == topic)
-            return UsageLine(page, false) + (page.batchFiles ? UsageLine(page, true) : "") + "\n" +
-                   page.about + OptionLines(page);
+            return UsageLine(page, false, 0) + (page.batchFiles ? UsageLine(page, true, 0) : "") +
+                   "\n" + page.about + OptionLines(page);
     std::string text = kOverview;
     for (const CommandPage& page : kPages) {
-        text += "  " + UsageLine(page, false);
-        if (page.batchFiles) text += "  " + UsageLine(page, true);
+        text += UsageLine(page, false, 2);
+        if (page.batchFiles) text += UsageLine(page, true, 2);
     }
     return text + "  blpconv help [COMMAND]\n" + kOverviewEnd;
 }

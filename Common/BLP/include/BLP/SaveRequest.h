@@ -1,5 +1,7 @@
 #pragma once
 // What a save asks of the writer: one record, whichever front end fills it in.
+#include "BLP/QualityOptions.h"
+
 #include <cstdint>
 
 namespace blp {
@@ -20,6 +22,8 @@ struct SaveRequest {
     Encoding encoding = Encoding::Dxt;
     uint8_t alphaDepth = 8; // bits of alpha a pixel keeps: 0, 1, 4 or 8
     uint8_t alphaType = 1;  // BLP2's alphaType field as the table of save choices sets it
+    MipOptions mips;        // how the levels after level 0 are made
+    DxtOptions dxt;         // how DXT blocks are fit
 };
 
 bool operator==(const SaveRequest& a, const SaveRequest& b);
@@ -32,7 +36,8 @@ SaveRequest RequestFor(Compression kind, uint8_t alphaDepth);
 // The bits of alpha a pixel keeps in the file the request writes: DXT3 blocks hold 4, DXT5 8.
 uint8_t AlphaBitsKept(const SaveRequest& request);
 
-// Whether the writer takes the request: a BLP2 encoding with one of its alpha depths.
+// Whether the writer takes the request: a BLP2 encoding with one of its alpha depths, and valid
+// quality options.
 bool IsWritable(const SaveRequest& request);
 
 } // namespace blp
