@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 mingw-w64-tools nasm
   wine wine64 fonts-wine xvfb xauth imagemagick
+  gimp libgimp2.0-dev
   "$@"
 )
 

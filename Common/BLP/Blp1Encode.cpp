@@ -77,13 +77,10 @@ EncodedImage EncodePaletteContent(LevelImage level0, const SaveRequest& request,
     EncodedImage image = WithHeader(header, count);
     uint8_t* const file = image.bytes.data();
     PackPalette(palette, file + kBlp1PaletteAt);
-    // Each level replaces the one just encoded: two levels are held at a time, never the chain.
-    LevelImage level = std::move(level0);
-    for (size_t k = 0; k < count; ++k) {
+    ForEachLevel(std::move(level0), request, chain, [&](LevelImage& level, size_t k) {
         EncodePaletteLevel(level, mapper, request.alphaDepth, file + header.mipOffsets[k],
                            AlphaTail::Kept);
-        if (k + 1 < count) level = chain.Next(level, k + 1);
-    }
+    });
     return image;
 }
 
@@ -95,11 +92,8 @@ EncodedImage EncodeJpegContent(LevelImage level0, const SaveRequest& request, Ch
     JpegLevels jpeg(request.jpegQuality, request.alphaDepth == 8);
     const std::vector<uint8_t>& shared = jpeg.SharedHeader();
     std::vector<uint64_t> sizes;
-    LevelImage level = std::move(level0);
-    for (size_t k = 0; k < count; ++k) {
-        sizes.push_back(jpeg.Add(level));
-        level = k + 1 < count ? chain.Next(level, k + 1) : LevelImage{};
-    }
+    ForEachLevel(std::move(level0), request, chain,
+                 [&](LevelImage& level, size_t) { sizes.push_back(jpeg.Add(level)); });
     if (!LayOutLevels(header, uint64_t(kBlp1JpegHeaderAt) + shared.size(), sizes))
         return Refused(Status::FileTooLarge);
 

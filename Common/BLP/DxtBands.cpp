@@ -34,16 +34,13 @@ uint32_t BlockRows(uint32_t height) {
 
 // One block row of the level: its pixel rows are contiguous, and the last block row may be
 // partial, which libsquish masks as it does for the whole level.
-void CompressBlockRow(const LevelImage& level, DxtFormat format, uint8_t* blocks,
-                      uint32_t blockRow) {
+void CompressBlockRow(const LevelImage& level, DxtFormat format, const DxtOptions& options,
+                      uint8_t* blocks, uint32_t blockRow) {
     const uint32_t firstRow = blockRow * 4;
-    // libsquish 1.15 weighs the colour channels uniformly when given no metric; its documented
-    // perceptual weights are passed so that the cluster fit judges colour as the eye does.
-    float perceptual[3] = {0.2126f, 0.7152f, 0.0722f};
     squish::CompressImage(level.pixels.data() + size_t(firstRow) * size_t(level.width) * 4,
                           int(level.width), int(std::min(4u, level.height - firstRow)),
                           blocks + size_t(blockRow) * BlockRowBytes(level.width, format),
-                          SquishFlags(format), perceptual);
+                          SquishFlags(format, options), SquishMetric(options));
 }
 
 // Joins every started worker on the way out, exceptions included: destroying a joinable
@@ -59,30 +56,30 @@ struct JoinAll {
 // Takes block rows one at a time from `next` until none is left. Rows cost unevenly (a flat sky
 // compresses faster than foliage) and a core may be busy with other work, so fixed halves of a
 // photograph would leave one worker waiting on the other; taking rows in turn keeps both busy.
-void CompressRowsInTurn(const LevelImage& level, DxtFormat format, uint8_t* blocks,
-                        std::atomic<uint32_t>& next) {
+void CompressRowsInTurn(const LevelImage& level, DxtFormat format, const DxtOptions& options,
+                        uint8_t* blocks, std::atomic<uint32_t>& next) {
     const uint32_t blockRows = BlockRows(level.height);
     for (uint32_t row = next++; row < blockRows; row = next++)
-        CompressBlockRow(level, format, blocks, row);
+        CompressBlockRow(level, format, options, blocks, row);
 }
 
 // The calling thread and workers - 1 threads; when a thread cannot be started, those already
 // running and the calling thread take its rows. Returns once every thread is joined.
-void CompressOnWorkers(const LevelImage& level, DxtFormat format, uint8_t* blocks,
-                       unsigned workers) {
+void CompressOnWorkers(const LevelImage& level, DxtFormat format, const DxtOptions& options,
+                       uint8_t* blocks, unsigned workers) {
     std::atomic<uint32_t> next{0};
     std::vector<std::thread> threads;
     threads.reserve(workers - 1);
     JoinAll joinAll{threads};
     for (unsigned i = 1; i < workers; ++i) {
         try {
-            threads.emplace_back(CompressRowsInTurn, std::cref(level), format, blocks,
-                                 std::ref(next));
+            threads.emplace_back(CompressRowsInTurn, std::cref(level), format, std::cref(options),
+                                 blocks, std::ref(next));
         } catch (const std::exception&) {
             break;
         }
     }
-    CompressRowsInTurn(level, format, blocks, next);
+    CompressRowsInTurn(level, format, options, blocks, next);
 }
 
 } // namespace
@@ -93,15 +90,15 @@ unsigned DxtWorkersFor(uint32_t width, uint32_t height) {
     return unsigned(std::min<size_t>(cores, bySize));
 }
 
-void CompressDxtBands(const LevelImage& level, DxtFormat format, unsigned workers,
-                      uint8_t* blocks) {
+void CompressDxtBands(const LevelImage& level, DxtFormat format, unsigned workers, uint8_t* blocks,
+                      const DxtOptions& options) {
     // libsquish addresses pixels and blocks with int arithmetic.
     if (level.pixels.size() > size_t(std::numeric_limits<int>::max())) {
         throw std::length_error("EncodeDxtLevel: level too large for the DXT compressor");
     }
     const uint32_t blockRows = BlockRows(level.height);
     if (blockRows == 0 || level.width == 0) return;
-    CompressOnWorkers(level, format, blocks,
+    CompressOnWorkers(level, format, options, blocks,
                       unsigned(std::min<int64_t>(std::max(1u, workers), blockRows)));
 }
 

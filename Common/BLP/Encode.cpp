@@ -1,9 +1,9 @@
 #include "BLP/Encode.h"
 
-#include "internal/Layout.h"
-
+#include "internal/AlphaCoverage.h"
 #include "internal/Decode.h"
 #include "internal/Encode.h"
+#include "internal/Layout.h"
 #include "internal/LevelEncoders.h"
 #include "internal/MipChain.h"
 #include "internal/Palette.h"
@@ -66,6 +66,16 @@ EncodedImage RefusedSides(const LevelImage& level0) {
                                               Sides(level0.width, level0.height) + ")");
 }
 
+// A save without alpha stores every pixel opaque: alpha weighs no colour and has no coverage.
+MipOptions MipOptionsFor(const SaveRequest& request) {
+    MipOptions mips = request.mips;
+    if (request.alphaDepth == 0) {
+        mips.weightAlpha = false;
+        mips.coverageThreshold = 0;
+    }
+    return mips;
+}
+
 EncodedImage EncodeChain(LevelImage level0, const SaveRequest& request, ChainSource chain) {
     const Status input = CheckLevel0Input(level0, request);
     if (input != Status::Ok) return Refused(input);
@@ -100,23 +110,20 @@ EncodedImage EncodeChain(LevelImage level0, const SaveRequest& request, ChainSou
     uint8_t* const file = image.bytes.data();
     PackHeader(header, file);
     if (indexed) PackPalette(palette, file + kHeaderSize);
-    // Each level replaces the one just encoded: two levels are held at a time, never the chain.
-    LevelImage level = std::move(level0);
-    for (size_t k = 0; k < count; ++k) {
+    internal::ForEachLevel(std::move(level0), request, chain, [&](LevelImage& level, size_t k) {
         uint8_t* const out = file + header.mipOffsets[k];
         switch (request.encoding) {
         case Encoding::Palette:
             EncodePaletteLevel(level, *mapper, request.alphaDepth, out);
             break;
         case Encoding::Dxt:
-            EncodeDxtLevel(level, request.alphaDepth, request.alphaType, out);
+            EncodeDxtLevel(level, request.alphaDepth, request.alphaType, out, request.dxt);
             break;
         default:
             EncodeBgraLevel(level, request.alphaDepth, out);
             break;
         }
-        if (k + 1 < count) level = chain.Next(level, k + 1);
-    }
+    });
     return image;
 }
 
@@ -165,8 +172,33 @@ EncodedImage internal::EncodeAnySides(LevelImage level0, const SaveRequest& requ
     return EncodeChain(std::move(level0), request, ChainSource{});
 }
 
-LevelImage internal::ChainSource::Next(const LevelImage& level, size_t k) const {
-    return given ? std::move((*given)[k]) : HalveLevel(level);
+LevelImage internal::ChainSource::Next(const LevelImage& level, size_t k,
+                                       const MipOptions& mips) const {
+    return given ? std::move((*given)[k]) : HalveLevel(level, mips);
+}
+
+void internal::ForEachLevel(LevelImage level0, const SaveRequest& request, ChainSource chain,
+                            const std::function<void(LevelImage& level, size_t k)>& encode) {
+    const size_t count = MipLevelCount(level0.width, level0.height);
+    // Levels given are stored as given; the options shape only the levels halved here.
+    const MipOptions mips = MipOptionsFor(request);
+    const bool keepCoverage = !chain.given && mips.coverageThreshold != 0;
+    const double share = keepCoverage ? CoverageOf(level0, mips.coverageThreshold) : 0;
+    // Each level replaces the one just encoded: two levels are held at a time, never the chain.
+    LevelImage level = std::move(level0);
+    // The level's alpha as stored when keeping coverage changes it, swapped in for encoding
+    // only: the next level is halved from the level as made.
+    std::vector<uint8_t> kept;
+    for (size_t k = 0; k < count; ++k) {
+        SwapAlpha(level, kept);
+        encode(level, k);
+        SwapAlpha(level, kept);
+        if (k + 1 == count) break;
+        LevelImage next = chain.Next(level, k + 1, mips);
+        kept =
+            keepCoverage ? AlphaKeepingCoverage(level, next, mips, share) : std::vector<uint8_t>{};
+        level = std::move(next);
+    }
 }
 
 EncodedImage internal::Refused(Status status, std::string reason) {

@@ -63,17 +63,19 @@ void EncodePaletteLevel(const LevelImage& level, PaletteMapper& mapper, int dept
     PackAlpha(level.pixels.data() + 3, 4, pixelCount, depth, out + pixelCount, tail);
 }
 
-void CompressDxtBlocks(const LevelImage& level, DxtFormat format, uint8_t* out) {
+void CompressDxtBlocks(const LevelImage& level, DxtFormat format, uint8_t* out,
+                       const DxtOptions& options) {
     internal::CompressDxtBands(level, format, internal::DxtWorkersFor(level.width, level.height),
-                               out);
+                               out, options);
 }
 
-void EncodeDxtLevel(LevelImage& level, int depth, uint8_t alphaType, uint8_t* out) {
+void EncodeDxtLevel(LevelImage& level, int depth, uint8_t alphaType, uint8_t* out,
+                    const DxtOptions& options) {
     if (depth == 0) {
         for (size_t i = 0; i < PixelCount(level); ++i)
             level.pixels[i * 4 + 3] = 255;
     }
-    CompressDxtBlocks(level, DxtFormatFor(static_cast<uint8_t>(depth), alphaType), out);
+    CompressDxtBlocks(level, DxtFormatFor(static_cast<uint8_t>(depth), alphaType), out, options);
 }
 
 void EncodeBgraLevel(const LevelImage& level, int depth, uint8_t* out) {

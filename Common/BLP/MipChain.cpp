@@ -1,6 +1,8 @@
 #include "internal/MipChain.h"
 
 #include "BLP/Header.h"
+#include "internal/AlphaCoverage.h"
+#include "internal/MipFilter.h"
 
 #include <algorithm>
 #include <utility>
@@ -37,6 +39,11 @@ LevelImage HalveLevel(const LevelImage& level) {
     return half;
 }
 
+LevelImage HalveLevel(const LevelImage& level, const MipOptions& options) {
+    return FiltersBeyondBox(options) ? internal::FilterHalveLevel(level, options)
+                                     : HalveLevel(level);
+}
+
 uint32_t MipSide(uint32_t side, size_t k) {
     return k >= 32 ? 1 : std::max(1u, side >> k);
 }
@@ -60,6 +67,28 @@ std::vector<LevelImage> BuildMipChain(LevelImage level0) {
     levels.push_back(std::move(level0));
     while (levels.size() < count)
         levels.push_back(HalveLevel(levels.back()));
+    return levels;
+}
+
+std::vector<LevelImage> BuildMipChain(LevelImage level0, const MipOptions& options) {
+    const bool keep = options.coverageThreshold != 0;
+    const double share = keep ? CoverageOf(level0, options.coverageThreshold) : 0;
+    const size_t count = MipLevelCount(level0.width, level0.height);
+    std::vector<LevelImage> levels;
+    levels.reserve(count);
+    levels.push_back(std::move(level0));
+    std::vector<uint8_t> madeAlpha; // the last level's alpha as made, when it stores another
+    while (levels.size() < count) {
+        LevelImage& last = levels.back();
+        SwapAlpha(last, madeAlpha);
+        LevelImage next = HalveLevel(last, options);
+        std::vector<uint8_t> kept =
+            keep ? AlphaKeepingCoverage(last, next, options, share) : std::vector<uint8_t>{};
+        SwapAlpha(last, madeAlpha);
+        SwapAlpha(next, kept);
+        madeAlpha = std::move(kept);
+        levels.push_back(std::move(next));
+    }
     return levels;
 }
 

@@ -11,8 +11,23 @@ constexpr uint8_t kAlphaTypeDxt3 = 1;
 constexpr uint8_t kAlphaTypeOpaqueBgra = 2;
 constexpr uint8_t kAlphaTypePlane = 8;
 
+// By field name: the JPEG quality and the quality options keep their defaults.
+constexpr SaveRequest Request(Version version, Encoding encoding, uint8_t alphaDepth,
+                              uint8_t alphaType) {
+    SaveRequest request;
+    request.version = version;
+    request.encoding = encoding;
+    request.alphaDepth = alphaDepth;
+    request.alphaType = alphaType;
+    return request;
+}
+
+constexpr SaveRequest Blp2Request(Encoding encoding, uint8_t alphaDepth, uint8_t alphaType) {
+    return Request(Version::Blp2, encoding, alphaDepth, alphaType);
+}
+
 // A kind or a depth outside the table: a request the writer refuses.
-constexpr SaveRequest kOutside{Version::Blp2, Encoding::Bgra, 0xFF, 0};
+constexpr SaveRequest kOutside = Blp2Request(Encoding::Bgra, 0xFF, 0);
 
 bool IsAlphaDepth(uint8_t depth) {
     return depth == 0 || depth == 1 || depth == 4 || depth == 8;
@@ -54,25 +69,25 @@ const char* WhyNotBlp2(const SaveRequest& request) {
 
 bool operator==(const SaveRequest& a, const SaveRequest& b) {
     return a.version == b.version && a.encoding == b.encoding && a.alphaDepth == b.alphaDepth &&
-           a.alphaType == b.alphaType && a.jpegQuality == b.jpegQuality;
+           a.alphaType == b.alphaType && a.jpegQuality == b.jpegQuality && a.mips == b.mips &&
+           a.dxt == b.dxt;
 }
 
 SaveRequest RequestFor(Compression kind, uint8_t alphaDepth) {
     if (!IsAlphaDepth(alphaDepth)) return kOutside;
     switch (kind) {
     case Compression::Indexed:
-        return {Version::Blp2, Encoding::Palette, alphaDepth, kAlphaTypePlane};
+        return Blp2Request(Encoding::Palette, alphaDepth, kAlphaTypePlane);
     case Compression::Dxt:
-        return {Version::Blp2, Encoding::Dxt, alphaDepth,
-                alphaDepth >= 4 ? kAlphaTypeDxt3 : kAlphaTypeOpaqueDxt};
+        return Blp2Request(Encoding::Dxt, alphaDepth,
+                           alphaDepth >= 4 ? kAlphaTypeDxt3 : kAlphaTypeOpaqueDxt);
     case Compression::Dxt5:
-        return {Version::Blp2, Encoding::Dxt, 8, kAlphaTypeDxt5};
+        return Blp2Request(Encoding::Dxt, 8, kAlphaTypeDxt5);
     case Compression::Uncompressed:
-        return alphaDepth == 8
-                   ? SaveRequest{Version::Blp2, Encoding::Bgra, 8, kAlphaTypePlane}
-                   : SaveRequest{Version::Blp2, Encoding::Bgra, 0, kAlphaTypeOpaqueBgra};
+        return alphaDepth == 8 ? Blp2Request(Encoding::Bgra, 8, kAlphaTypePlane)
+                               : Blp2Request(Encoding::Bgra, 0, kAlphaTypeOpaqueBgra);
     case Compression::Jpeg:
-        return {Version::Blp2, Encoding::Jpeg, alphaDepth, 0};
+        return Blp2Request(Encoding::Jpeg, alphaDepth, 0);
     }
     return kOutside;
 }
@@ -83,13 +98,13 @@ SaveRequest RequestFor(Version version, Compression kind, uint8_t alphaDepth) {
     // BLP1's header has no alphaType.
     switch (kind) {
     case Compression::Indexed:
-        return {Version::Blp1, Encoding::Palette, alphaDepth, 0};
+        return Request(Version::Blp1, Encoding::Palette, alphaDepth, 0);
     case Compression::Jpeg:
-        return {Version::Blp1, Encoding::Jpeg, alphaDepth, 0};
+        return Request(Version::Blp1, Encoding::Jpeg, alphaDepth, 0);
     default:
         break;
     }
-    return {Version::Blp1, Encoding::Dxt, alphaDepth, 0};
+    return Request(Version::Blp1, Encoding::Dxt, alphaDepth, 0);
 }
 
 uint8_t AlphaBitsKept(const SaveRequest& request) {
@@ -110,6 +125,8 @@ bool IsWritable(const SaveRequest& request) {
 
 const char* WhyNotWritable(const SaveRequest& request) {
     if (!IsAlphaDepth(request.alphaDepth)) return "an alpha depth is 0, 1, 4 or 8 bits";
+    if (!IsValid(request.mips)) return "a mip option holds none of its values";
+    if (!IsValid(request.dxt)) return "a DXT option holds none of its values";
     switch (request.version) {
     case Version::Blp1:
         return WhyNotBlp1(request);

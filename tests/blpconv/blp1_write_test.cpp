@@ -27,18 +27,29 @@ void SavePng(const std::string& path, const LevelImage& image) {
     WriteBytes(path, bytes);
 }
 
+// A BLP1 request by its fields: no alphaType, the quality options at their defaults.
+blp::SaveRequest Blp1Request(blp::Encoding encoding, uint8_t alphaDepth, uint8_t quality) {
+    blp::SaveRequest request;
+    request.version = blp::Version::Blp1;
+    request.encoding = encoding;
+    request.alphaDepth = alphaDepth;
+    request.alphaType = 0;
+    request.jpegQuality = quality;
+    return request;
+}
+
 TEST(BlpconvBlp1Choices, OptionsResolveToTheirRequests) {
     const struct {
         std::vector<std::string> args;
         blp::SaveRequest request;
     } cases[] = {
-        {{"--format", "blp1"}, {blp::Version::Blp1, blp::Encoding::Jpeg, 8, 0, 80}},
+        {{"--format", "blp1"}, Blp1Request(blp::Encoding::Jpeg, 8, 80)},
         {{"--format=blp1", "--alpha", "none", "--quality", "40"},
-         {blp::Version::Blp1, blp::Encoding::Jpeg, 0, 0, 40}},
+         Blp1Request(blp::Encoding::Jpeg, 0, 40)},
         {{"--format", "blp1", "--compression", "jpeg", "--quality=100"},
-         {blp::Version::Blp1, blp::Encoding::Jpeg, 8, 0, 100}},
+         Blp1Request(blp::Encoding::Jpeg, 8, 100)},
         {{"--format", "blp1", "--compression", "indexed", "--alpha", "1"},
-         {blp::Version::Blp1, blp::Encoding::Palette, 1, 0, 80}},
+         Blp1Request(blp::Encoding::Palette, 1, 80)},
         {{"--format", "blp2"}, blp::RequestFor(blp::Compression::Dxt, 8)},
         {{"--compression", "indexed", "--alpha", "4"},
          blp::RequestFor(blp::Compression::Indexed, 4)},

@@ -156,6 +156,66 @@ TEST(BlpconvCommandLine, AcceptedFormsMeanWhatTheySay) {
     }
 }
 
+// Every value of every quality option lands in its field; the others keep their defaults.
+TEST(BlpconvCommandLine, QualityOptionsFillTheirFields) {
+    auto mips = [](auto change) {
+        blp::MipOptions options;
+        change(options);
+        return options;
+    };
+    auto dxt = [](auto change) {
+        blp::DxtOptions options;
+        change(options);
+        return options;
+    };
+    using M = blp::MipOptions;
+    using D = blp::DxtOptions;
+    const std::tuple<std::vector<std::string>, blp::MipOptions, blp::DxtOptions> cases[] = {
+        {{}, M{}, D{}},
+        {{"--mip-filter", "box"}, M{}, D{}},
+        {{"--mip-filter", "triangle"},
+         mips([](M& m) { m.filter = blp::MipFilter::Triangle; }),
+         D{}},
+        {{"--mip-filter", "mitchell"},
+         mips([](M& m) { m.filter = blp::MipFilter::Mitchell; }),
+         D{}},
+        {{"--mip-filter=lanczos"}, mips([](M& m) { m.filter = blp::MipFilter::Lanczos; }), D{}},
+        {{"--mip-filter", "kaiser", "--mip-wrap", "repeat"},
+         mips([](M& m) {
+             m.filter = blp::MipFilter::Kaiser;
+             m.wrap = blp::MipWrap::Repeat;
+         }),
+         D{}},
+        {{"--mip-wrap", "mirror"}, mips([](M& m) { m.wrap = blp::MipWrap::Mirror; }), D{}},
+        {{"--mip-wrap", "clamp", "--mip-gamma", "srgb"},
+         mips([](M& m) { m.gamma = blp::MipGamma::Srgb; }),
+         D{}},
+        {{"--mip-gamma", "off", "--mip-weight-alpha"},
+         mips([](M& m) { m.weightAlpha = true; }),
+         D{}},
+        {{"--alpha-coverage", "0.5"}, mips([](M& m) { m.coverageThreshold = 0.5f; }), D{}},
+        {{"--alpha-coverage=.25"}, mips([](M& m) { m.coverageThreshold = 0.25f; }), D{}},
+        {{"--dxt-fit", "iterative"}, M{}, dxt([](D& d) { d.fit = blp::DxtFit::Iterative; })},
+        {{"--dxt-fit", "range", "--dxt-metric", "uniform", "--dxt-weight-alpha"},
+         M{},
+         dxt([](D& d) {
+             d.fit = blp::DxtFit::Range;
+             d.metric = blp::DxtMetric::Uniform;
+             d.weightAlpha = true;
+         })},
+        {{"--dxt-fit", "cluster", "--dxt-metric", "perceptual"}, M{}, D{}},
+    };
+    for (const auto& [options, expectedMips, expectedDxt] : cases) {
+        std::vector<std::string> args = {"encode", "a.png", "b.blp"};
+        args.insert(args.end(), options.begin(), options.end());
+        const blpconv::ParseOutcome outcome = ParseCommandLine(args);
+        SCOPED_TRACE(args.back());
+        ASSERT_EQ(outcome.error, "");
+        EXPECT_TRUE(outcome.options.mips == expectedMips);
+        EXPECT_TRUE(outcome.options.dxt == expectedDxt);
+    }
+}
+
 TEST(BlpconvCommandLine, HelpNamesItsTopic) {
     const std::tuple<std::vector<std::string>, Command, std::string> cases[] = {
         {{"--help"}, Command::Help, "usage:"},
@@ -219,6 +279,25 @@ TEST(BlpconvCommandLine, UsageErrorsSayWhatIsWrong) {
         {{"info"}, "at least one input"},
         {{"compare"}, "at least one input"},
         {{"diff", "a.png"}, "exactly two"},
+        {{"encode", "a.png", "b.blp", "--mip-filter", "cubic"},
+         "--mip-filter takes box, triangle, mitchell, lanczos or kaiser, not 'cubic'"},
+        {{"encode", "a.png", "b.blp", "--mip-wrap", "tile"},
+         "--mip-wrap takes clamp, repeat or mirror"},
+        {{"encode", "a.png", "b.blp", "--mip-gamma", "linear"}, "--mip-gamma takes off or srgb"},
+        {{"encode", "a.png", "b.blp", "--dxt-fit", "best"},
+         "--dxt-fit takes cluster, iterative or range"},
+        {{"encode", "a.png", "b.blp", "--dxt-metric", "luma"},
+         "--dxt-metric takes perceptual or uniform"},
+        {{"encode", "a.png", "b.blp", "--alpha-coverage", "0"}, "--alpha-coverage takes"},
+        {{"encode", "a.png", "b.blp", "--alpha-coverage", "1"}, "--alpha-coverage takes"},
+        {{"encode", "a.png", "b.blp", "--alpha-coverage", "-0.5"}, "--alpha-coverage takes"},
+        {{"encode", "a.png", "b.blp", "--alpha-coverage", "1.5"}, "--alpha-coverage takes"},
+        {{"encode", "a.png", "b.blp", "--alpha-coverage", "half"}, "--alpha-coverage takes"},
+        {{"encode", "a.png", "b.blp", "--alpha-coverage", "0.5x"}, "--alpha-coverage takes"},
+        {{"encode", "a.png", "b.blp", "--alpha-coverage", "nan"}, "--alpha-coverage takes"},
+        {{"encode", "a.png", "b.blp", "--alpha-coverage="}, "--alpha-coverage takes"},
+        {{"encode", "a.png", "b.blp", "--mip-weight-alpha=yes"}, "takes no value"},
+        {{"decode", "a.blp", "b.png", "--mip-filter", "box"}, "unknown option '--mip-filter'"},
     };
     for (const auto& [args, expected] : cases) {
         const std::string error = ParseCommandLine(args).error;

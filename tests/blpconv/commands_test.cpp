@@ -88,6 +88,37 @@ TEST(BlpconvEncode, DefaultsAreTheDialogsDxtAndEightBitAlpha) {
     EXPECT_EQ(ReadBytes(dir / "default.blp"), ReadBytes(dir / "chosen.blp"));
 }
 
+// The quality options' defaults spelled out write the plug-in's bytes; others change the mips
+// and leave level 0 as it was.
+TEST(BlpconvEncode, QualityOptionsChangeOnlyTheMips) {
+    ScratchDir dir;
+    SavePng(dir / "src.png", TestPattern(32, 16));
+    const std::string src = dir / "src.png";
+    ASSERT_EQ(RunBlpconv({"encode", src, dir / "default.blp"}).exitCode, 0);
+    ASSERT_EQ(RunBlpconv({"encode", src, dir / "spelled.blp", "--mip-filter", "box", "--mip-wrap",
+                          "clamp", "--mip-gamma", "off", "--dxt-fit", "cluster", "--dxt-metric",
+                          "perceptual"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(ReadBytes(dir / "default.blp"), ReadBytes(dir / "spelled.blp"));
+
+    ASSERT_EQ(RunBlpconv({"encode", src, dir / "kaiser.blp", "--mip-filter", "kaiser",
+                          "--mip-gamma", "srgb", "--mip-weight-alpha", "--alpha-coverage", "0.5"})
+                  .exitCode,
+              0);
+    for (const std::string level : {"0", "1"}) {
+        for (const std::string name : {"default", "kaiser"}) {
+            const RunResult run = RunBlpconv(
+                {"decode", dir / (name + ".blp"), dir / (name + level + ".png"), "--level", level});
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+        }
+        EXPECT_EQ(Load(dir / ("default" + level + ".png")).pixels ==
+                      Load(dir / ("kaiser" + level + ".png")).pixels,
+                  level == "0")
+            << "level " << level;
+    }
+}
+
 TEST(BlpconvDecode, LevelOptionDecodesThatMip) {
     ScratchDir dir;
     SavePng(dir / "src.png", TestPattern(16, 8));
@@ -237,6 +268,14 @@ TEST(BlpconvErrors, OneLineNamingTheFileAndNothingWritten) {
          {"encode", "@/good.png", "@/out.blp", "--alpha", "16"},
          2,
          "--alpha takes none, 1, 4 or 8"},
+        {"unknown mip filter",
+         {"encode", "@/good.png", "@/out.blp", "--mip-filter", "bicubic"},
+         2,
+         "--mip-filter takes box, triangle, mitchell, lanczos or kaiser"},
+        {"coverage outside (0, 1)",
+         {"encode", "@/good.png", "@/out.blp", "--alpha-coverage", "1"},
+         2,
+         "--alpha-coverage takes a threshold above 0 and below 1"},
         {"no command", {}, 2, "no command given"},
     };
     for (const ErrorCase& c : cases) {

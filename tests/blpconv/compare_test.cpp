@@ -53,26 +53,59 @@ TEST(BlpconvAlphaClasses, EachDialogChoiceCarriesWhatItsBlocksOrPlaneHold) {
 TEST(BlpconvQuality, PsnrOverColourAndAlphaSeparately) {
     const blp::LevelImage a = blpconvtest::TestPattern(2, 2);
     blp::LevelImage b = a;
-    const blpconv::Quality same = blpconv::MeasureQuality(a, b);
+    const blpconv::Quality same = blpconv::MeasureQuality(a, b, blpconv::ColourWeight::Plain);
     EXPECT_TRUE(std::isinf(same.colorPsnr));
     EXPECT_TRUE(std::isinf(same.alphaPsnr));
     EXPECT_EQ(same.maxDifference, 0);
 
     b.pixels[1] += 3; // green of one pixel out of 12 colour samples
     b.pixels[7] -= 2; // alpha of one pixel out of 4
-    const blpconv::Quality off = blpconv::MeasureQuality(a, b);
+    const blpconv::Quality off = blpconv::MeasureQuality(a, b, blpconv::ColourWeight::Plain);
     EXPECT_NEAR(off.colorPsnr, 10 * std::log10(255.0 * 255.0 * 12 / 9), 1e-9);
     EXPECT_NEAR(off.alphaPsnr, 10 * std::log10(255.0 * 255.0 * 4 / 4), 1e-9);
     EXPECT_EQ(off.maxDifference, 3);
 
     // Without an alpha plane an image counts as opaque.
     const blp::LevelImage rgb = blpconvtest::DropAlpha(a);
-    const blpconv::Quality noAlpha = blpconv::MeasureQuality(a, rgb);
+    const blpconv::Quality noAlpha = blpconv::MeasureQuality(a, rgb, blpconv::ColourWeight::Plain);
     EXPECT_TRUE(std::isinf(noAlpha.colorPsnr));
     double alphaError = 0;
     for (size_t i = 3; i < a.pixels.size(); i += 4)
         alphaError += std::pow(255 - a.pixels[i], 2);
     EXPECT_NEAR(noAlpha.alphaPsnr, 10 * std::log10(255.0 * 255.0 * 4 / alphaError), 1e-9);
+}
+
+// Colour weighted by alpha: colour under alpha 0 does not count, under alpha 51 a fifth.
+TEST(BlpconvQuality, ColourWeightedByAlphaCountsWhatIsSeen) {
+    const blp::LevelImage a = MakeImage(2, 1, [](uint32_t x, uint32_t) {
+        return x == 0 ? 0x10203000u : 0x40506033u; // alpha 0, then 51
+    });
+    blp::LevelImage b = a;
+    b.pixels[0] = 250; // red under alpha 0
+    const blpconv::Quality hidden = blpconv::MeasureQuality(a, b, blpconv::ColourWeight::ByAlpha);
+    EXPECT_TRUE(std::isinf(hidden.colorPsnr));
+    EXPECT_LT(blpconv::MeasureQuality(a, b, blpconv::ColourWeight::Plain).colorPsnr, 10);
+
+    b.pixels[5] += 10; // green of the pixel at alpha 51
+    const blpconv::Quality seen = blpconv::MeasureQuality(a, b, blpconv::ColourWeight::ByAlpha);
+    // 0.2 x 100 over 3 x 0.2 samples: the pixel's own error, as if it were the only one.
+    EXPECT_NEAR(seen.colorPsnr, 10 * std::log10(255.0 * 255.0 * 3 / 100), 1e-9);
+}
+
+// A cut-out whose transparent pixels hold arbitrary colour: DXT1 with 1-bit alpha stores them
+// black, which nobody sees, and is the choice at half the size of DXT3.
+TEST(BlpconvRecommendation, CutOutWithNoiseUnderAlphaZeroTakesDxt1) {
+    const blp::LevelImage cutout = MakeImage(64, 64, [](uint32_t x, uint32_t y) {
+        const bool inside = (x - 31.5) * (x - 31.5) + (y - 31.5) * (y - 31.5) < 22 * 22;
+        if (inside) return (x * 3 + 40) << 24 | (y * 3 + 30) << 16 | (x + y) * 2 << 8 | 0xFF;
+        return (x * 2654435761u ^ y * 40503u) & 0xFFFFFF00u;
+    });
+    const blpconv::Comparison result = blpconv::CompareChoices(cutout, {});
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.source, AlphaClass::OneBit);
+    const blpconv::ChoiceResult& pick = result.choices[result.recommended];
+    EXPECT_EQ(pick.name, "dxt/1");
+    EXPECT_GT(pick.quality.colorPsnr, 35);
 }
 
 TEST(BlpconvChoices, ElevenDistinctFilesCoverTheWholeDialog) {
@@ -113,7 +146,7 @@ TEST(BlpconvRecommendation, SmallestCandidateWithinOneDecibelOfTheBest) {
                                   AlphaClass::Smooth};
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(images[i].first);
-        const blpconv::Comparison result = blpconv::CompareChoices(images[i].second);
+        const blpconv::Comparison result = blpconv::CompareChoices(images[i].second, {});
         EXPECT_EQ(result.source, classes[i]);
         const blpconv::ChoiceResult& best = result.choices[result.best];
         const blpconv::ChoiceResult& pick = result.choices[result.recommended];

@@ -137,28 +137,39 @@ TEST(Blp1Save, LaysOutHeaderAndLevelTable) {
     }
 }
 
-// The same palette, indices and alpha as the BLP2 indexed save of the same image and depth;
-// BLP1's plane adds the last byte that BLP2's drops when it is partly filled.
+// The same palette, indices and alpha as the BLP2 indexed save of the same image and depth,
+// mip levels made with the same options; BLP1's plane adds the last byte that BLP2's drops when
+// it is partly filled.
 TEST(Blp1Save, PaletteContentIsTheBlp2IndexedSave) {
     const LevelImage level0 = RandomLevel(32, 8, 5);
-    for (const uint8_t depth : {0, 1, 4, 8}) {
-        const Bytes blp2 = EncodeImage(level0, RequestFor(Compression::Indexed, depth)).bytes;
-        const EncodedImage blp1 = EncodeImage(level0, Blp1(Compression::Indexed, depth));
-        ASSERT_EQ(blp1.status, Status::Ok);
-        const std::string name = "depth " + std::to_string(depth);
-        EXPECT_EQ(Bytes(blp1.bytes.begin() + kBlp1PaletteAt, blp1.bytes.begin() + 1180),
-                  Bytes(blp2.begin() + kHeaderSize, blp2.begin() + kLevel0Offset))
-            << name;
-        const BLPHeader header2 = ParseHeader(blp2.data());
-        for (size_t k = 0; k < MipLevelCount(32, 8); ++k) {
-            const size_t n = size_t(MipSide(32, k)) * MipSide(8, k);
-            const auto level1 = blp1.bytes.begin() + blp1.blp1.mipOffsets[k];
-            const auto level2 = blp2.begin() + header2.mipOffsets[k];
-            // Indices, then BLP2's whole plane bytes.
-            EXPECT_EQ(Bytes(level1, level1 + long(header2.mipSizes[k])),
-                      Bytes(level2, level2 + long(header2.mipSizes[k])))
-                << name << " level " << k;
-            EXPECT_EQ(blp1.blp1.mipSizes[k], n + (n * depth + 7) / 8) << name << " level " << k;
+    MipOptions filtered;
+    filtered.filter = MipFilter::Lanczos;
+    filtered.weightAlpha = true;
+    filtered.coverageThreshold = 0.5f;
+    for (const MipOptions& mips : {MipOptions{}, filtered}) {
+        for (const uint8_t depth : {0, 1, 4, 8}) {
+            SaveRequest blp2Request = RequestFor(Compression::Indexed, depth);
+            SaveRequest blp1Request = Blp1(Compression::Indexed, depth);
+            blp2Request.mips = blp1Request.mips = mips;
+            const Bytes blp2 = EncodeImage(level0, blp2Request).bytes;
+            const EncodedImage blp1 = EncodeImage(level0, blp1Request);
+            ASSERT_EQ(blp1.status, Status::Ok);
+            const std::string name = std::string(mips == filtered ? "filtered" : "box") +
+                                     " mips, depth " + std::to_string(depth);
+            EXPECT_EQ(Bytes(blp1.bytes.begin() + kBlp1PaletteAt, blp1.bytes.begin() + 1180),
+                      Bytes(blp2.begin() + kHeaderSize, blp2.begin() + kLevel0Offset))
+                << name;
+            const BLPHeader header2 = ParseHeader(blp2.data());
+            for (size_t k = 0; k < MipLevelCount(32, 8); ++k) {
+                const size_t n = size_t(MipSide(32, k)) * MipSide(8, k);
+                const auto level1 = blp1.bytes.begin() + blp1.blp1.mipOffsets[k];
+                const auto level2 = blp2.begin() + header2.mipOffsets[k];
+                // Indices, then BLP2's whole plane bytes.
+                EXPECT_EQ(Bytes(level1, level1 + long(header2.mipSizes[k])),
+                          Bytes(level2, level2 + long(header2.mipSizes[k])))
+                    << name << " level " << k;
+                EXPECT_EQ(blp1.blp1.mipSizes[k], n + (n * depth + 7) / 8) << name << " level " << k;
+            }
         }
     }
 }

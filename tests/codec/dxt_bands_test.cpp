@@ -6,6 +6,8 @@
 #include "BLP/internal/Encode.h"
 #include "BLP/internal/Layout.h"
 
+#include "DialogRequest.h"
+
 #include <gtest/gtest.h>
 #include <squish.h>
 
@@ -22,6 +24,7 @@
 namespace blp {
 namespace {
 
+using blptest::Blp2Request;
 using Bytes = std::vector<uint8_t>;
 
 uint64_t Fnv1a64(const Bytes& bytes) {
@@ -88,7 +91,7 @@ TEST(DxtBands, FilesMatchTheSingleThreadedEncoder) {
     for (const auto& c : cases) {
         const Bytes file =
             internal::EncodeAnySides(SyntheticLevel(c.width, c.height, c.seed),
-                                     {Version::Blp2, Encoding::Dxt, c.alphaDepth, c.alphaType})
+                                     Blp2Request(Encoding::Dxt, c.alphaDepth, c.alphaType))
                 .bytes;
         char hash[19];
         std::snprintf(hash, sizeof hash, "0x%016llx",

@@ -20,6 +20,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+using blptest::Blp2Request;
 using blptest::DialogRequest;
 using blptest::RandomLevel;
 
@@ -115,10 +116,10 @@ TEST(EncodeImage, RefusesMalformedInput) {
         {"zero width", empty, DialogRequest(0, 0), Status::BadDimensions},
         {"short pixel buffer", shortLevel, DialogRequest(3, 3), Status::BadDimensions},
         {"3 planes", rgb, DialogRequest(3, 3), Status::BadDimensions},
-        {"JPEG in BLP2", RandomLevel(4, 4, 1), SaveRequest{Version::Blp2, Encoding::Jpeg, 0, 0},
+        {"JPEG in BLP2", RandomLevel(4, 4, 1), Blp2Request(Encoding::Jpeg, 0, 0),
          Status::BadChoice},
-        {"encoding outside the list", RandomLevel(4, 4, 1),
-         SaveRequest{Version::Blp2, Encoding(4), 8, 8}, Status::BadChoice},
+        {"encoding outside the list", RandomLevel(4, 4, 1), Blp2Request(Encoding(4), 8, 8),
+         Status::BadChoice},
         {"6 x 4", RandomLevel(6, 4, 1), DialogRequest(1, 0), Status::NotPowerOfTwo},
         {"4 x 12", RandomLevel(4, 12, 1), DialogRequest(0, 0), Status::NotPowerOfTwo},
     };

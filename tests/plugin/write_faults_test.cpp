@@ -186,7 +186,7 @@ TEST(WriteFaults, SizesAndOptionsNoDialogCouldGiveAreRefusedBeforeTheFileIsTouch
         {4, 4, blp::RequestFor(blp::Compression(4), 0)},
         {4, 4, blp::RequestFor(blp::Compression::Indexed, 2)},
         {4, 4, blp::RequestFor(blp::Compression::Uncompressed, 3)},
-        {4, 4, blp::SaveRequest{blp::Version::Blp2, blp::Encoding::Jpeg, 0, 0}},
+        {4, 4, blptest::Blp2Request(blp::Encoding::Jpeg, 0, 0)},
     };
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.width) + " x " + std::to_string(c.height) +

@@ -13,4 +13,13 @@ inline blp::SaveRequest DialogRequest(int32_t kind, int32_t setting) {
     return blp::RequestFor(blp::Compression(kind), kDepths[setting]);
 }
 
+// A BLP2 request by its fields, the quality options at their defaults: requests no dialog makes.
+inline blp::SaveRequest Blp2Request(blp::Encoding encoding, uint8_t alphaDepth, uint8_t alphaType) {
+    blp::SaveRequest request;
+    request.encoding = encoding;
+    request.alphaDepth = alphaDepth;
+    request.alphaType = alphaType;
+    return request;
+}
+
 } // namespace blptest

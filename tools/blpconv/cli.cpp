@@ -107,7 +107,11 @@ blp::SaveRequest SaveRequestFor(blp::Version format, blp::Compression kind, uint
 }
 
 blp::SaveRequest SaveRequestOf(const CliOptions& options) {
-    return SaveRequestFor(options.format, options.compression, options.alphaDepth, options.quality);
+    blp::SaveRequest request =
+        SaveRequestFor(options.format, options.compression, options.alphaDepth, options.quality);
+    request.mips = options.mips;
+    request.dxt = options.dxt;
+    return request;
 }
 
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args, const ExpandFn& expand) {

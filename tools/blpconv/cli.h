@@ -26,6 +26,9 @@ struct CliOptions {
     blp::Compression compression = blp::Compression::Dxt;
     uint8_t alphaDepth = 8;
     uint8_t quality = blp::kDefaultJpegQuality;
+    // The quality options; their defaults are the plug-in's save.
+    blp::MipOptions mips;
+    blp::DxtOptions dxt;
     bool json = false;
     unsigned jobs = 0; // 0: one per core
 };
@@ -59,6 +62,13 @@ std::string HelpText(Command topic);
 extern const char* const kCompressionNames[5]; // indexed, dxt, dxt5, uncompressed, jpeg
 extern const char* const kAlphaNames[4];       // none, 1, 4, 8
 extern const uint8_t kAlphaDepths[4];          // 0, 1, 4, 8
+
+// The names of the quality options' values, in the order of their enums.
+extern const char* const kMipFilterNames[5]; // box, triangle, mitchell, lanczos, kaiser
+extern const char* const kMipWrapNames[3];   // clamp, repeat, mirror
+extern const char* const kMipGammaNames[2];  // off, srgb
+extern const char* const kDxtFitNames[3];    // cluster, iterative, range
+extern const char* const kDxtMetricNames[2]; // perceptual, uniform
 
 const char* CompressionName(blp::Compression compression);
 // --format's name of a version: "blp1" or "blp2".

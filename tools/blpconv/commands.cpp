@@ -118,7 +118,8 @@ int RunCompare(const CliOptions& options) {
             status = kFailed;
             continue;
         }
-        const Comparison comparison = CompareChoices(image, options.format, options.quality);
+        const Comparison comparison =
+            CompareChoices(image, options.dxt, options.format, options.quality);
         if (!comparison.error.empty()) {
             PrintError(file + ": " + comparison.error);
             status = kFailed;
@@ -145,7 +146,7 @@ int RunDiff(const CliOptions& options) {
                    ")");
         return kFailed;
     }
-    const Quality quality = MeasureQuality(images[0], images[1]);
+    const Quality quality = MeasureQuality(images[0], images[1], ColourWeight::Plain);
     char line[160];
     std::snprintf(line, sizeof line, "colour PSNR %.2f dB, alpha PSNR %.2f dB, max difference %d\n",
                   quality.colorPsnr, quality.alphaPsnr, quality.maxDifference);

@@ -17,7 +17,7 @@ namespace {
 constexpr double kWithinDecibels = 1.0;
 
 double Psnr(double squaredError, double samples) {
-    if (squaredError == 0) return std::numeric_limits<double>::infinity();
+    if (squaredError == 0 || samples == 0) return std::numeric_limits<double>::infinity();
     return 10.0 * std::log10(255.0 * 255.0 * samples / squaredError);
 }
 
@@ -91,23 +91,28 @@ AlphaClass AlphaCarried(const blp::SaveRequest& request) {
     }
 }
 
-Quality MeasureQuality(const blp::LevelImage& reference, const blp::LevelImage& test) {
+Quality MeasureQuality(const blp::LevelImage& reference, const blp::LevelImage& test,
+                       ColourWeight weight) {
     const size_t n = size_t(reference.width) * reference.height;
     double colorError = 0;
+    double colorPixels = 0;
     double alphaError = 0;
     Quality quality;
     for (size_t i = 0; i < n; ++i) {
         const uint8_t* a = reference.pixels.data() + i * size_t(reference.planes);
         const uint8_t* b = test.pixels.data() + i * size_t(test.planes);
+        const double seen =
+            weight == ColourWeight::ByAlpha && reference.planes == 4 ? a[3] / 255.0 : 1.0;
+        colorPixels += seen;
         for (int c = 0; c < 4; ++c) {
             const int va = c < reference.planes ? a[c] : 255;
             const int vb = c < test.planes ? b[c] : 255;
             const int d = va - vb;
-            (c < 3 ? colorError : alphaError) += double(d) * d;
+            (c < 3 ? colorError : alphaError) += (c < 3 ? seen : 1.0) * double(d) * d;
             quality.maxDifference = std::max(quality.maxDifference, std::abs(d));
         }
     }
-    quality.colorPsnr = Psnr(colorError, 3.0 * double(n));
+    quality.colorPsnr = Psnr(colorError, 3.0 * colorPixels);
     quality.alphaPsnr = Psnr(alphaError, double(n));
     return quality;
 }
@@ -144,11 +149,13 @@ std::vector<ChoiceResult> DistinctChoices(blp::Version version, uint8_t quality)
     return choices;
 }
 
-Comparison CompareChoices(const blp::LevelImage& rgba, blp::Version version, uint8_t quality) {
+Comparison CompareChoices(const blp::LevelImage& rgba, const blp::DxtOptions& dxt,
+                          blp::Version version, uint8_t quality) {
     Comparison comparison;
     comparison.source = ClassifyAlpha(rgba);
     comparison.choices = DistinctChoices(version, quality);
     for (ChoiceResult& result : comparison.choices) {
+        result.request.dxt = dxt;
         const auto start = std::chrono::steady_clock::now();
         const blp::EncodedImage encoded = blp::EncodeImage(rgba, result.request);
         const auto stop = std::chrono::steady_clock::now();
@@ -165,7 +172,7 @@ Comparison CompareChoices(const blp::LevelImage& rgba, blp::Version version, uin
             comparison.error = "the " + result.name + " file does not decode: " + error;
             return comparison;
         }
-        result.quality = MeasureQuality(rgba, decoded);
+        result.quality = MeasureQuality(rgba, decoded, ColourWeight::ByAlpha);
         result.candidate = result.carries >= comparison.source;
         result.score = std::min(result.quality.colorPsnr, result.quality.alphaPsnr);
     }
@@ -193,7 +200,8 @@ Comparison CompareChoices(const blp::LevelImage& rgba, blp::Version version, uin
 }
 
 std::string CompareText(const std::string& file, const Comparison& comparison) {
-    std::string out = file + ": alpha " + AlphaClassName(comparison.source) + "\n";
+    std::string out = file + ": alpha " + AlphaClassName(comparison.source) +
+                      "; colour dB weighs each pixel by its alpha\n";
     out += "  choice                   bytes  colour dB   alpha dB  encode ms  alpha kept\n";
     for (const ChoiceResult& c : comparison.choices) {
         char row[200];
@@ -215,7 +223,7 @@ std::string CompareText(const std::string& file, const Comparison& comparison) {
 std::string CompareJson(const std::string& file, const Comparison& comparison) {
     std::string out = "{\"file\":" + JsonString(file) +
                       ",\"alphaClass\":" + JsonString(AlphaClassName(comparison.source)) +
-                      ",\"choices\":[";
+                      ",\"colorWeighting\":\"alpha\",\"choices\":[";
     for (size_t i = 0; i < comparison.choices.size(); ++i) {
         const ChoiceResult& c = comparison.choices[i];
         char timing[32];

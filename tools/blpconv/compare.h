@@ -25,8 +25,14 @@ struct Quality {
     int maxDifference = 0;
 };
 
-// Two images of the same size, 3 or 4 planes each.
-Quality MeasureQuality(const blp::LevelImage& reference, const blp::LevelImage& test);
+// How the colour PSNR counts a pixel: every pixel alike, or by the reference's alpha / 255, so
+// that colour nobody sees (under alpha 0) does not count and half-transparent pixels count half.
+enum class ColourWeight { Plain, ByAlpha };
+
+// Two images of the same size, 3 or 4 planes each. With ByAlpha and no visible pixel, the
+// colour PSNR is infinity.
+Quality MeasureQuality(const blp::LevelImage& reference, const blp::LevelImage& test,
+                       ColourWeight weight);
 
 struct ChoiceResult {
     std::string name; // "indexed/8", "dxt5", ...
@@ -55,8 +61,10 @@ struct Comparison {
 std::vector<ChoiceResult> DistinctChoices(blp::Version version = blp::Version::Blp2,
                                           uint8_t quality = blp::kDefaultJpegQuality);
 
-// Encodes, decodes level 0 back and measures every choice of the version.
-Comparison CompareChoices(const blp::LevelImage& rgba, blp::Version version = blp::Version::Blp2,
+// Encodes (DXT blocks with `dxt`), decodes level 0 back and measures every choice of the
+// version, colour weighted by alpha.
+Comparison CompareChoices(const blp::LevelImage& rgba, const blp::DxtOptions& dxt,
+                          blp::Version version = blp::Version::Blp2,
                           uint8_t quality = blp::kDefaultJpegQuality);
 
 std::string CompareText(const std::string& file, const Comparison& comparison);

@@ -4,6 +4,8 @@
 #include "options.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace blpconv {
 namespace {
@@ -55,15 +57,18 @@ The format follows the output file's extension. BLP1 palette content has alpha f
      R"(Writes a BLP2 file (the default) or a BLP1 file with the whole mip chain down to 1 x 1.
 
 BLP2 writes the same bytes as the plug-in's save of the same pixels with the same dialog
-choices. The choices map as in the save dialog: dxt with alpha 4 or 8 writes DXT3 blocks, dxt5
-ignores --alpha, uncompressed keeps alpha only with --alpha 8 (otherwise alphaDepth 0).
+choices, unless a quality option (--mip-*, --alpha-coverage, --dxt-*) asks for more: their
+defaults are the plug-in's 2 x 2 box mips and libsquish's cluster fit with perceptual weights.
+The choices map as in the save dialog: dxt with alpha 4 or 8 writes DXT3 blocks, dxt5 ignores
+--alpha, uncompressed keeps alpha only with --alpha 8 (otherwise alphaDepth 0).
 
 BLP1 (--format blp1) holds JPEG content (--compression jpeg, the default) or palette content
-(--compression indexed). JPEG content: four components blue, green, red, alpha in baseline
-JPEG streams that share one header of tables; --alpha 8 keeps alpha, --alpha none stores 255;
---quality sets the JPEG quality. Palette content: the same palette, indices and alpha as the
-BLP2 indexed save, alpha none, 1, 4 or 8. Choices BLP1 has not (dxt, dxt5, uncompressed, jpeg
-with --alpha 1 or 4) and --quality without JPEG content are usage errors.
+(--compression indexed); its mip levels follow the --mip-* options as BLP2's do. JPEG content:
+four components blue, green, red, alpha in baseline JPEG streams that share one header of
+tables; --alpha 8 keeps alpha, --alpha none stores 255; --quality sets the JPEG quality.
+Palette content: the same palette, indices and alpha as the BLP2 indexed save, alpha none, 1,
+4 or 8. Choices BLP1 has not (dxt, dxt5, uncompressed, jpeg with --alpha 1 or 4) and
+--quality without JPEG content are usage errors.
 
 Any PNG colour type and bit depth is read as 8-bit RGBA (grey and palette expanded, 16-bit
 scaled down, no alpha read as 255); TGA through stb_image. Both sides must be powers of two.
@@ -75,8 +80,11 @@ BLP1 choices indexed/none, /1, /4, /8, jpeg/none and jpeg/8 at --quality) in mem
 level 0 back as
 `decode` does and prints per choice: file size, colour PSNR (red, green, blue) and alpha PSNR
 against the source (a decoded image without alpha counts as alpha 255; "inf" means identical,
-in JSON null; colour counts every pixel, transparent ones too, which DXT1 with 1-bit alpha
-stores as black), and the encode time. Then it recommends one choice:
+in JSON null), and the encode time. The colour PSNR weighs each pixel's colour error by the
+source's alpha / 255: colour under alpha 0 is never seen and does not count (DXT1 with 1-bit
+alpha stores it as black), a half-transparent pixel counts half; with no visible pixel it is
+"inf". DXT choices use the --dxt-* options given, so running compare with and without one
+shows its effect on every DXT choice. Then it recommends one choice:
 
   1. The source's alpha class: none (every alpha 255), 1-bit (only 0 and 255), few levels
      (at most 16 distinct values) or smooth (more).
@@ -107,18 +115,32 @@ bool Takes(const CommandPage& page, const OptionSpec& option) {
 }
 
 // "blpconv decode -o OUTDIR [--level K] [--to png|tga] [-j N] IN.blp...": every option the
-// form takes, batch-only ones in the batch form alone.
-std::string UsageLine(const CommandPage& page, bool batch) {
+// form takes, batch-only ones in the batch form alone. `margin` spaces go before it; a line
+// longer than kWidth goes on under the first option.
+std::string UsageLine(const CommandPage& page, bool batch, size_t margin) {
+    constexpr size_t kWidth = 96;
     const OptionSpec& outputDir = OutputDirOption();
-    std::string line = std::string("blpconv ") + page.name;
-    if (batch) line += std::string(" ") + outputDir.shortName + " " + outputDir.valueName;
+    std::string head = std::string("blpconv ") + page.name;
+    std::vector<std::string> words;
+    if (batch) words.push_back(std::string(outputDir.shortName) + " " + outputDir.valueName);
     for (const OptionSpec& option : kOptions) {
         if (!Takes(page, option) || &option == &outputDir || (option.batchOnly && !batch)) continue;
-        line += std::string(" [") + (option.shortName ? option.shortName : option.name);
-        if (option.valueName) line += std::string(" ") + option.valueName;
-        line += "]";
+        std::string word = std::string("[") + (option.shortName ? option.shortName : option.name);
+        if (option.valueName) word += std::string(" ") + option.valueName;
+        words.push_back(word + "]");
     }
-    return line + " " + (batch ? page.batchFiles : page.files) + "\n";
+    words.push_back(batch ? page.batchFiles : page.files);
+    std::string text = std::string(margin, ' ') + head;
+    size_t column = text.size();
+    for (const std::string& word : words) {
+        if (column + 1 + word.size() > kWidth) {
+            text += "\n" + std::string(margin + head.size(), ' ');
+            column = margin + head.size();
+        }
+        text += " " + word;
+        column += 1 + word.size();
+    }
+    return text + "\n";
 }
 
 // "  -j, --jobs N            text", continuation lines under the text.
@@ -147,12 +169,12 @@ std::string OptionLines(const CommandPage& page) {
 std::string HelpText(Command topic) {
     for (const CommandPage& page : kPages)
         if (page.command == topic)
-            return UsageLine(page, false) + (page.batchFiles ? UsageLine(page, true) : "") + "\n" +
-                   page.about + OptionLines(page);
+            return UsageLine(page, false, 0) + (page.batchFiles ? UsageLine(page, true, 0) : "") +
+                   "\n" + page.about + OptionLines(page);
     std::string text = kOverview;
     for (const CommandPage& page : kPages) {
-        text += "  " + UsageLine(page, false);
-        if (page.batchFiles) text += "  " + UsageLine(page, true);
+        text += UsageLine(page, false, 2);
+        if (page.batchFiles) text += UsageLine(page, true, 2);
     }
     return text + "  blpconv help [COMMAND]\n" + kOverviewEnd;
 }

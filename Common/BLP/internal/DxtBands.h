@@ -3,6 +3,7 @@
 // of block rows with a chosen number of workers. Front ends call CompressDxtBlocks.
 #include "BLP/Header.h"
 #include "BLP/LevelImage.h"
+#include "BLP/QualityOptions.h"
 #include "Layout.h"
 
 #include <cstdint>
@@ -13,12 +14,13 @@ namespace blp::internal {
 // levels; at least 1.
 unsigned DxtWorkersFor(uint32_t width, uint32_t height);
 
-// libsquish's blocks for the level in this format with the writer's colour metric,
+// libsquish's blocks for the level in this format with the options' fit and colour metric,
 // compressed in bands of one block row by min(workers, block rows) workers (0 counts as 1): the
 // calling thread and one std::thread per further worker, which take the rows in turn and are
 // all joined before it returns. When a thread cannot be started, the others take its rows.
 // Levels of 2^31 bytes or more throw std::length_error: libsquish addresses them with int.
 // Writes the level's (width + 3) / 4 x (height + 3) / 4 blocks at `blocks`.
-void CompressDxtBands(const LevelImage& level, DxtFormat format, unsigned workers, uint8_t* blocks);
+void CompressDxtBands(const LevelImage& level, DxtFormat format, unsigned workers, uint8_t* blocks,
+                      const DxtOptions& options = {});
 
 } // namespace blp::internal

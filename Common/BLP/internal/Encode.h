@@ -5,6 +5,7 @@
 #include "BLP/Encode.h"
 #include "BLP/Header.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,20 @@ namespace blp::internal {
 
 EncodedImage EncodeAnySides(LevelImage level0, const SaveRequest& request);
 
-// The level after `level` in the file: halved from it, or the next of the levels given.
+// The level after `level` in the file: halved from it with the mip options, or the next of the
+// levels given.
 struct ChainSource {
     std::vector<LevelImage>* given = nullptr;
 
-    LevelImage Next(const LevelImage& level, size_t k) const;
+    LevelImage Next(const LevelImage& level, size_t k, const MipOptions& mips) const;
 };
+
+// Hands `encode` every level of the save in turn, level 0 first, down to 1 x 1: each made from
+// the one before with the request's mip options (or taken as given), with the alpha the file
+// stores when the options keep alpha coverage. A level may be changed by `encode`; the next is
+// made from it with its alpha as made. Two levels are held at a time, never the chain.
+void ForEachLevel(LevelImage level0, const SaveRequest& request, ChainSource chain,
+                  const std::function<void(LevelImage& level, size_t k)>& encode);
 
 // A refusal with the status's wording, or `reason` when given.
 EncodedImage Refused(Status status, std::string reason = {});

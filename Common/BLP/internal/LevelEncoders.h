@@ -3,6 +3,7 @@
 // exactly the level's LevelLength bytes at `out`, a slice of the file being built.
 #include "BLP/Header.h"
 #include "BLP/LevelImage.h"
+#include "BLP/QualityOptions.h"
 #include "Layout.h"
 #include "Palette.h"
 
@@ -22,11 +23,13 @@ void EncodePaletteLevel(const LevelImage& level, PaletteMapper& mapper, int dept
                         AlphaTail tail = AlphaTail::Dropped);
 // May overwrite the level's alpha bytes (depth 0 forces 255). Levels of 2^31 bytes or more
 // throw std::length_error: libsquish addresses them with int.
-void EncodeDxtLevel(LevelImage& level, int depth, uint8_t alphaType, uint8_t* out);
+void EncodeDxtLevel(LevelImage& level, int depth, uint8_t alphaType, uint8_t* out,
+                    const DxtOptions& options = {});
 void EncodeBgraLevel(const LevelImage& level, int depth, uint8_t* out);
-// libsquish's blocks for one level in this format with the writer's colour metric, as
+// libsquish's blocks for one level in this format with the options' fit and colour metric, as
 // they are (EncodeDxtLevel adds the choice of format and the opaque alpha). Compressed on up to
 // one thread per core, all joined before it returns; the bytes do not depend on their number.
-void CompressDxtBlocks(const LevelImage& level, DxtFormat format, uint8_t* out);
+void CompressDxtBlocks(const LevelImage& level, DxtFormat format, uint8_t* out,
+                       const DxtOptions& options = {});
 
 } // namespace blp

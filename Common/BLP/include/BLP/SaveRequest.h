@@ -1,5 +1,7 @@
 #pragma once
 // What a save asks of the writer: one record, whichever front end fills it in.
+#include "BLP/QualityOptions.h"
+
 #include <cstdint>
 
 namespace blp {
@@ -27,7 +29,9 @@ struct SaveRequest {
     Encoding encoding = Encoding::Dxt;
     uint8_t alphaDepth = 8; // bits of alpha a pixel keeps: 0, 1, 4 or 8
     uint8_t alphaType = 1;  // BLP2's alphaType field as the table of save choices sets it
-    uint8_t jpegQuality = kDefaultJpegQuality; // JPEG content only
+    uint8_t jpegQuality = kDefaultJpegQuality; // BLP1 JPEG content only
+    MipOptions mips;                           // how the levels after level 0 are made
+    DxtOptions dxt;                            // how DXT blocks are fit
 };
 
 bool operator==(const SaveRequest& a, const SaveRequest& b);
@@ -46,7 +50,7 @@ SaveRequest RequestFor(Version version, Compression kind, uint8_t alphaDepth);
 uint8_t AlphaBitsKept(const SaveRequest& request);
 
 // Whether the writer takes the request: an encoding of its version with one of that
-// encoding's alpha depths, and for JPEG content a quality from 1 to 100.
+// encoding's alpha depths, valid quality options, and for JPEG content a quality from 1 to 100.
 bool IsWritable(const SaveRequest& request);
 
 // Why the writer refuses the request, in one line; empty when IsWritable holds.

@@ -1,0 +1,7 @@
+#pragma once
+// The names scripts and GIMP call the plug-in by.
+
+constexpr char kPlugInBinary[] = "file-blp";
+constexpr char kLoadProc[] = "file-blp-load";
+constexpr char kThumbProc[] = "file-blp-load-thumb";
+constexpr char kSaveProc[] = "file-blp-save";
