@@ -36,10 +36,12 @@ std::string OutsideNumbering(const SaveOptions& options) {
 
 blp::SaveRequest RequestFor(const SaveOptions& options) {
     const auto depth = static_cast<uint8_t>(options.alpha);
-    blp::SaveRequest request =
-        options.compression == kCompressionJpeg
-            ? blp::SaveRequest{blp::Version::Blp1, blp::Encoding::Jpeg, depth, 0}
-            : blp::RequestFor(blp::Compression(options.compression), depth);
+    blp::SaveRequest request = blp::RequestFor(blp::Compression(options.compression), depth);
+    if (options.compression == kCompressionJpeg) {
+        request.encoding = blp::Encoding::Jpeg;
+        request.alphaDepth = depth;
+        request.alphaType = 0;
+    }
     request.version = blp::Version(options.version);
     return request;
 }
