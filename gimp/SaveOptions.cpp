@@ -5,7 +5,9 @@
 // file-blp-save numbers versions and compressions as the codec does, so they convert as they are.
 static_assert(int32_t(blp::Version::Blp1) == 1 && int32_t(blp::Version::Blp2) == 2);
 static_assert(int32_t(blp::Compression::Indexed) == 0 && int32_t(blp::Compression::Dxt) == 1 &&
-              int32_t(blp::Compression::Dxt5) == 2 && int32_t(blp::Compression::Uncompressed) == 3);
+              int32_t(blp::Compression::Dxt5) == 2 &&
+              int32_t(blp::Compression::Uncompressed) == 3 &&
+              int32_t(blp::Compression::Jpeg) == kCompressionJpeg);
 
 namespace {
 
@@ -36,13 +38,11 @@ std::string OutsideNumbering(const SaveOptions& options) {
 
 blp::SaveRequest RequestFor(const SaveOptions& options) {
     const auto depth = static_cast<uint8_t>(options.alpha);
-    blp::SaveRequest request = blp::RequestFor(blp::Compression(options.compression), depth);
-    if (options.compression == kCompressionJpeg) {
-        request.encoding = blp::Encoding::Jpeg;
-        request.alphaDepth = depth;
-        request.alphaType = 0;
-    }
-    request.version = blp::Version(options.version);
+    blp::SaveRequest request = blp::RequestFor(blp::Version(options.version),
+                                               blp::Compression(options.compression), depth);
+    // A quality past a byte stays one the writer refuses.
+    if (request.encoding == blp::Encoding::Jpeg)
+        request.jpegQuality = static_cast<uint8_t>(std::clamp<int32_t>(options.quality, 0, 255));
     return request;
 }
 

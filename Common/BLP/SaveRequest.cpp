@@ -94,7 +94,7 @@ SaveRequest RequestFor(Compression kind, uint8_t alphaDepth) {
 
 SaveRequest RequestFor(Version version, Compression kind, uint8_t alphaDepth) {
     if (version == Version::Blp2) return RequestFor(kind, alphaDepth);
-    if (!IsAlphaDepth(alphaDepth)) return kOutside;
+    if (version != Version::Blp1 || !IsAlphaDepth(alphaDepth)) return kOutside;
     // BLP1's header has no alphaType.
     switch (kind) {
     case Compression::Indexed:
