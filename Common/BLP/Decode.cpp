@@ -8,7 +8,6 @@
 #include <squish.h>
 
 #include <algorithm>
-#include <thread>
 
 namespace blp {
 namespace {
@@ -101,9 +100,7 @@ void DecodeBgraLevel(size_t n, const uint8_t* level, int planes, uint8_t* out) {
 } // namespace
 
 unsigned internal::DxtDecodeWorkersFor(uint32_t width, uint32_t height) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t bySize = std::max<size_t>(1, size_t(width) * height / kPixelsPerDecodeWorker);
-    return unsigned(std::min<size_t>(cores, bySize));
+    return WorkersFor(uint64_t(width) * height, kPixelsPerDecodeWorker);
 }
 
 void internal::DecompressDxtBands(const uint8_t* blocks, uint32_t width, uint32_t height,

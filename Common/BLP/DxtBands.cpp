@@ -1,16 +1,13 @@
 #include "internal/DxtBands.h"
 
 #include "internal/Squish.h"
+#include "internal/Workers.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <exception>
-#include <functional>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
-#include <thread>
-#include <vector>
 
 namespace blp::internal {
 
@@ -20,11 +17,18 @@ namespace {
 // development machine), so each worker gets about 90 ms of work or more, while starting and
 // joining a thread costs about 60 us natively and up to 15 ms under Wine on a busy machine.
 // Smaller levels are done sooner on one thread than another could be started for them.
-constexpr size_t kPixelsPerWorker = size_t(128) * 1024;
+constexpr uint64_t kPixelsPerWorker = uint64_t(128) * 1024;
+
+// The balanced fit keeps a block's range fit unless its colour is off by more than this mean
+// squared error a channel (about 35 dB): the cluster fit is then tried for it.
+constexpr double kBalancedMeanSquaredError = 20;
+
+size_t BlockBytes(DxtFormat format) {
+    return format == DxtFormat::Dxt1 ? 8 : 16;
+}
 
 size_t BlockRowBytes(uint32_t width, DxtFormat format) {
-    const size_t blockBytes = format == DxtFormat::Dxt1 ? 8 : 16;
-    return (size_t(width) + 3) / 4 * blockBytes;
+    return (size_t(width) + 3) / 4 * BlockBytes(format);
 }
 
 // Rows of four pixel rows, the last one partial; (height + 3) / 4 would wrap near 2^32.
@@ -32,62 +36,72 @@ uint32_t BlockRows(uint32_t height) {
     return height / 4 + (height % 4 != 0 ? 1 : 0);
 }
 
+// The colour error of a block's decoded pixels, each weighed by the source pixel's alpha, for the
+// pixels inside the level (`mask` bit i for pixel i).
+double WeightedColourError(const uint8_t* source, const uint8_t* decoded, int mask) {
+    double error = 0;
+    for (int i = 0; i < 16; ++i) {
+        if ((mask & (1 << i)) == 0) continue;
+        double pixel = 0;
+        for (int c = 0; c < 3; ++c) {
+            const double d = double(source[4 * i + c]) - decoded[4 * i + c];
+            pixel += d * d;
+        }
+        error += pixel * source[4 * i + 3] / 255.0;
+    }
+    return error;
+}
+
+// One block row, block by block: the range fit first, then the cluster fit where the range fit
+// leaves the colour visibly off. The blocks are those libsquish's CompressImage would gather.
+void CompressBlockRowBalanced(const LevelImage& level, DxtFormat format, const DxtOptions& options,
+                              uint8_t* out, uint32_t firstRow) {
+    DxtOptions range = options;
+    range.fit = DxtFit::Range;
+    DxtOptions cluster = options;
+    cluster.fit = DxtFit::Cluster;
+    const int rangeFlags = SquishFlags(format, range);
+    const int clusterFlags = SquishFlags(format, cluster);
+    const uint32_t rows = std::min(4u, level.height - firstRow);
+    for (uint32_t x = 0; x < level.width; x += 4, out += BlockBytes(format)) {
+        const uint32_t columns = std::min(4u, level.width - x);
+        uint8_t source[64] = {};
+        int mask = 0;
+        for (uint32_t py = 0; py < rows; ++py) {
+            std::memcpy(source + 16 * py,
+                        level.pixels.data() + (size_t(firstRow + py) * level.width + x) * 4,
+                        size_t(columns) * 4);
+            for (uint32_t px = 0; px < columns; ++px)
+                mask |= 1 << (4 * py + px);
+        }
+        squish::CompressMasked(source, mask, out, rangeFlags, SquishMetric(options));
+        uint8_t decoded[64];
+        squish::Decompress(decoded, out, rangeFlags);
+        const int pixels = int(rows * columns);
+        if (WeightedColourError(source, decoded, mask) > kBalancedMeanSquaredError * 3 * pixels)
+            squish::CompressMasked(source, mask, out, clusterFlags, SquishMetric(options));
+    }
+}
+
 // One block row of the level: its pixel rows are contiguous, and the last block row may be
 // partial, which libsquish masks as it does for the whole level.
 void CompressBlockRow(const LevelImage& level, DxtFormat format, const DxtOptions& options,
                       uint8_t* blocks, uint32_t blockRow) {
     const uint32_t firstRow = blockRow * 4;
+    uint8_t* const out = blocks + size_t(blockRow) * BlockRowBytes(level.width, format);
+    if (options.fit == DxtFit::Balanced) {
+        CompressBlockRowBalanced(level, format, options, out, firstRow);
+        return;
+    }
     squish::CompressImage(level.pixels.data() + size_t(firstRow) * size_t(level.width) * 4,
-                          int(level.width), int(std::min(4u, level.height - firstRow)),
-                          blocks + size_t(blockRow) * BlockRowBytes(level.width, format),
+                          int(level.width), int(std::min(4u, level.height - firstRow)), out,
                           SquishFlags(format, options), SquishMetric(options));
-}
-
-// Joins every started worker on the way out, exceptions included: destroying a joinable
-// std::thread would end the host with std::terminate.
-struct JoinAll {
-    std::vector<std::thread>& threads;
-    ~JoinAll() {
-        for (std::thread& thread : threads)
-            thread.join();
-    }
-};
-
-// Takes block rows one at a time from `next` until none is left. Rows cost unevenly (a flat sky
-// compresses faster than foliage) and a core may be busy with other work, so fixed halves of a
-// photograph would leave one worker waiting on the other; taking rows in turn keeps both busy.
-void CompressRowsInTurn(const LevelImage& level, DxtFormat format, const DxtOptions& options,
-                        uint8_t* blocks, std::atomic<uint32_t>& next) {
-    const uint32_t blockRows = BlockRows(level.height);
-    for (uint32_t row = next++; row < blockRows; row = next++)
-        CompressBlockRow(level, format, options, blocks, row);
-}
-
-// The calling thread and workers - 1 threads; when a thread cannot be started, those already
-// running and the calling thread take its rows. Returns once every thread is joined.
-void CompressOnWorkers(const LevelImage& level, DxtFormat format, const DxtOptions& options,
-                       uint8_t* blocks, unsigned workers) {
-    std::atomic<uint32_t> next{0};
-    std::vector<std::thread> threads;
-    threads.reserve(workers - 1);
-    JoinAll joinAll{threads};
-    for (unsigned i = 1; i < workers; ++i) {
-        try {
-            threads.emplace_back(CompressRowsInTurn, std::cref(level), format, std::cref(options),
-                                 blocks, std::ref(next));
-        } catch (const std::exception&) {
-            break;
-        }
-    }
-    CompressRowsInTurn(level, format, options, blocks, next);
 }
 
 } // namespace
 
 unsigned DxtWorkersFor(uint32_t width, uint32_t height) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t bySize = std::max<size_t>(1, size_t(width) * size_t(height) / kPixelsPerWorker);
-    return unsigned(std::min<size_t>(cores, bySize));
+    return WorkersFor(uint64_t(width) * height, kPixelsPerWorker);
 }
 
 void CompressDxtBands(const LevelImage& level, DxtFormat format, unsigned workers, uint8_t* blocks,
@@ -98,8 +112,8 @@ void CompressDxtBands(const LevelImage& level, DxtFormat format, unsigned worker
     }
     const uint32_t blockRows = BlockRows(level.height);
     if (blockRows == 0 || level.width == 0) return;
-    CompressOnWorkers(level, format, options, blocks,
-                      unsigned(std::min<int64_t>(std::max(1u, workers), blockRows)));
+    RunRowsInTurn(blockRows, workers,
+                  [&](uint32_t row) { CompressBlockRow(level, format, options, blocks, row); });
 }
 
 } // namespace blp::internal

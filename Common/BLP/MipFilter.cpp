@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <thread>
 
 namespace blp::internal {
 
@@ -316,9 +315,7 @@ std::vector<float> HalvingKernel(MipFilter filter) {
 }
 
 unsigned FilterWorkersFor(uint32_t width, uint32_t height) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t bySize = std::max<size_t>(1, size_t(width) * height / kPixelsPerWorker);
-    return unsigned(std::min<size_t>(cores, bySize));
+    return WorkersFor(uint64_t(width) * height, kPixelsPerWorker);
 }
 
 LevelImage FilterHalveLevel(const LevelImage& level, const MipOptions& options, unsigned workers) {

@@ -18,7 +18,7 @@ bool IsValid(const MipOptions& options) {
 }
 
 bool IsValid(const DxtOptions& options) {
-    return options.fit <= DxtFit::Range && options.metric <= DxtMetric::Uniform;
+    return options.fit <= DxtFit::Balanced && options.metric <= DxtMetric::Uniform;
 }
 
 bool FiltersBeyondBox(const MipOptions& options) {

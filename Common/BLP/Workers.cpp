@@ -1,5 +1,6 @@
 #include "internal/Workers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <thread>
@@ -27,6 +28,11 @@ void TakeRows(uint32_t rows, std::atomic<uint32_t>& next,
 }
 
 } // namespace
+
+unsigned WorkersFor(uint64_t pixels, uint64_t pixelsPerWorker) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return unsigned(std::min<uint64_t>(cores, std::max<uint64_t>(1, pixels / pixelsPerWorker)));
+}
 
 void RunRowsInTurn(uint32_t rows, unsigned workers, const std::function<void(uint32_t)>& work) {
     std::atomic<uint32_t> next{0};

@@ -285,7 +285,7 @@ TEST(BlpconvCommandLine, UsageErrorsSayWhatIsWrong) {
          "--mip-wrap takes clamp, repeat or mirror"},
         {{"encode", "a.png", "b.blp", "--mip-gamma", "linear"}, "--mip-gamma takes off or srgb"},
         {{"encode", "a.png", "b.blp", "--dxt-fit", "best"},
-         "--dxt-fit takes cluster, iterative or range"},
+         "--dxt-fit takes cluster, iterative, range or balanced"},
         {{"encode", "a.png", "b.blp", "--dxt-metric", "luma"},
          "--dxt-metric takes perceptual or uniform"},
         {{"encode", "a.png", "b.blp", "--alpha-coverage", "0"}, "--alpha-coverage takes"},

@@ -132,7 +132,7 @@ TEST(QualityOptions, OutOfRangeValuesAreRefused) {
         {"filter 5", [](SaveRequest& r) { r.mips.filter = MipFilter(5); }},
         {"wrap 3", [](SaveRequest& r) { r.mips.wrap = MipWrap(3); }},
         {"gamma 2", [](SaveRequest& r) { r.mips.gamma = MipGamma(2); }},
-        {"fit 3", [](SaveRequest& r) { r.dxt.fit = DxtFit(3); }},
+        {"fit 4", [](SaveRequest& r) { r.dxt.fit = DxtFit(4); }},
         {"metric 2", [](SaveRequest& r) { r.dxt.metric = DxtMetric(2); }},
     };
     for (const auto& c : cases) {
@@ -472,9 +472,54 @@ TEST(DxtOptions, EachChoiceMovesTheErrorItIsAbout) {
     // The encoder passes the options through to the file.
     SaveRequest request = DialogRequest(2, 3);
     const Bytes defaults = EncodeImage(level, request).bytes;
-    for (const DxtOptions& options : {iterative, range, uniform, weighted}) {
+    DxtOptions balanced;
+    balanced.fit = DxtFit::Balanced;
+    for (const DxtOptions& options : {iterative, range, uniform, weighted, balanced}) {
         request.dxt = options;
         EXPECT_NE(EncodeImage(level, request).bytes, defaults);
+    }
+}
+
+// The balanced fit keeps the range fit's block where its colour is close enough and takes the
+// cluster fit's elsewhere: every block is one of the two, both occur on an image of smooth and
+// busy parts, and the error lies between theirs.
+TEST(DxtOptions, BalancedFitTakesEachBlockFromRangeOrCluster) {
+    // Smooth ramps on the left, hue noise on the right; 30 rows, so the last blocks are partial.
+    const LevelImage level = MakeLevel(64, 30, [](uint32_t x, uint32_t y, uint8_t* p) {
+        const uint32_t h = (x * 73856093u) ^ (y * 19349663u);
+        const bool busy = x >= 32;
+        p[0] = busy ? uint8_t(h >> 3) : uint8_t(x * 4 + y);
+        p[1] = busy ? uint8_t(h >> 11) : uint8_t(y * 6);
+        p[2] = busy ? uint8_t(h >> 19) : uint8_t(200 - x * 2);
+        p[3] = 255;
+    });
+    DxtOptions range, balanced;
+    range.fit = DxtFit::Range;
+    balanced.fit = DxtFit::Balanced;
+    for (const DxtFormat format : {DxtFormat::Dxt1, DxtFormat::Dxt5}) {
+        const int flags = format == DxtFormat::Dxt1 ? squish::kDxt1 : squish::kDxt5;
+        const size_t size =
+            size_t(squish::GetStorageRequirements(int(level.width), int(level.height), flags));
+        const size_t blockBytes = format == DxtFormat::Dxt1 ? 8 : 16;
+        Bytes fromCluster(size), fromRange(size), mixed(size);
+        CompressDxtBlocks(level, format, fromCluster.data(), {});
+        CompressDxtBlocks(level, format, fromRange.data(), range);
+        CompressDxtBlocks(level, format, mixed.data(), balanced);
+        size_t rangeKept = 0, clusterTaken = 0;
+        for (size_t at = 0; at < size; at += blockBytes) {
+            auto same = [&](const Bytes& other) {
+                return std::equal(mixed.begin() + long(at), mixed.begin() + long(at + blockBytes),
+                                  other.begin() + long(at));
+            };
+            ASSERT_TRUE(same(fromRange) || same(fromCluster)) << "block at " << at;
+            if (same(fromRange) && !same(fromCluster)) ++rangeKept;
+            if (same(fromCluster) && !same(fromRange)) ++clusterTaken;
+        }
+        EXPECT_GT(rangeKept, 0u);
+        EXPECT_GT(clusterTaken, 0u);
+        const double error = DxtError(level, format, balanced).uniform;
+        EXPECT_LE(DxtError(level, format, {}).uniform, error);
+        EXPECT_LT(error, DxtError(level, format, range).uniform);
     }
 }
 

@@ -67,7 +67,7 @@ extern const uint8_t kAlphaDepths[4];          // 0, 1, 4, 8
 extern const char* const kMipFilterNames[5]; // box, triangle, mitchell, lanczos, kaiser
 extern const char* const kMipWrapNames[3];   // clamp, repeat, mirror
 extern const char* const kMipGammaNames[2];  // off, srgb
-extern const char* const kDxtFitNames[3];    // cluster, iterative, range
+extern const char* const kDxtFitNames[4];    // cluster, iterative, range, balanced
 extern const char* const kDxtMetricNames[2]; // perceptual, uniform
 
 const char* CompressionName(blp::Compression compression);

@@ -162,7 +162,7 @@ const uint8_t kAlphaDepths[4] = {0, 1, 4, 8};
 const char* const kMipFilterNames[5] = {"box", "triangle", "mitchell", "lanczos", "kaiser"};
 const char* const kMipWrapNames[3] = {"clamp", "repeat", "mirror"};
 const char* const kMipGammaNames[2] = {"off", "srgb"};
-const char* const kDxtFitNames[3] = {"cluster", "iterative", "range"};
+const char* const kDxtFitNames[4] = {"cluster", "iterative", "range", "balanced"};
 const char* const kDxtMetricNames[2] = {"perceptual", "uniform"};
 
 const char* CompressionName(blp::Compression compression) {
@@ -224,8 +224,10 @@ const OptionSpec kOptionTable[] = {
      "foliage; 0.5 for 1-bit alpha). With --alpha none, the mip options\n"
      "that read alpha do nothing."},
     {"--dxt-fit", nullptr, "F", kEncodeAndCompare, false, ApplyDxtFit,
-     "libsquish's colour fit: cluster (default), iterative (the cluster\n"
-     "fit iterated: slower, a little better) or range (fast, worse)."},
+     "the colour fit: cluster (default), iterative (the cluster fit\n"
+     "iterated: slower, a little better), range (fast, worse) or balanced\n"
+     "(range, then cluster where range leaves a block visibly off: about\n"
+     "half the time of cluster, a little worse)."},
     {"--dxt-metric", nullptr, "M", kEncodeAndCompare, false, ApplyDxtMetric,
      "perceptual (default: errors weighted 0.2126, 0.7152, 0.0722 for\n"
      "red, green, blue) or uniform (equal weights)."},

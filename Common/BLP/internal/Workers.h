@@ -6,6 +6,10 @@
 
 namespace blp::internal {
 
+// Workers for `pixels` of work at `pixelsPerWorker` each: one per core at most, and at least 1,
+// so that a thread is started only where it has enough to do to pay for its start.
+unsigned WorkersFor(uint64_t pixels, uint64_t pixelsPerWorker);
+
 // Calls work(row) once for every row below `rows`, on the calling thread and up to
 // workers - 1 std::threads that take rows in turn from a shared counter; all are joined before
 // it returns, exceptions included. A thread that cannot be started leaves its rows to the others.

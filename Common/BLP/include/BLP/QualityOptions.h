@@ -35,7 +35,10 @@ struct MipOptions {
     float coverageThreshold = 0;
 };
 
-enum class DxtFit : uint8_t { Cluster, Iterative, Range };
+// libsquish's colour fits, and Balanced: the range fit for every block, then the cluster fit
+// again for the blocks it leaves visibly off (most of the cluster fit's quality in about half
+// its time on photographs).
+enum class DxtFit : uint8_t { Cluster, Iterative, Range, Balanced };
 
 // How libsquish weighs the red, green and blue errors of a block: by the eye's sensitivity
 // (0.2126, 0.7152, 0.0722) or equally.
