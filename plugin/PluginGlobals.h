@@ -21,6 +21,7 @@ struct PluginState {
     PluginData* pluginData = nullptr; // the locked private block
 
     std::vector<uint8_t> pixelBuffer; // ReadStart's decoded image, delivered by ReadContinue
+    std::vector<uint8_t> levelBytes;  // the last level read, its storage kept for the next open
     std::optional<blp::SaveRequest> saveRequest; // the last options dialog confirmed with OK
 };
 

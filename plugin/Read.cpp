@@ -49,6 +49,8 @@ void Refuse(blp::Status status) {
 // each fits the host's int32.
 class HostFile final : public blp::ByteSource {
   public:
+    HostFile() : blp::ByteSource(gPlugin.levelBytes) {}
+
     bool Read(uint64_t offset, size_t count, uint8_t* to) override {
         if (offset != position_) SeekTo(int32_t(offset));
         ReadBytes(int32_t(count), to);

@@ -1,13 +1,21 @@
 #include "internal/Decode.h"
 
+#include "BLP/LevelImage.h"
+
 #include "internal/Squish.h"
+#include "internal/Workers.h"
 
 #include <squish.h>
 
-#include <cstring>
+#include <algorithm>
+#include <thread>
 
 namespace blp {
 namespace {
+
+// One worker per 1 Mi pixels: libsquish decompresses a pixel in a few nanoseconds, so a smaller
+// level is done before another thread could be started for it (up to 15 ms under a busy Wine).
+constexpr size_t kPixelsPerDecodeWorker = size_t(1) << 20;
 
 // Sides that are negative as int32 are 2^31 or more and so fail the size test too.
 bool DimensionsAccepted(uint32_t w, uint32_t h) {
@@ -53,9 +61,9 @@ void DecodeDxtLevel(const BLPHeader& header, uint32_t w, uint32_t h, size_t n, c
     // squish always writes RGBA; without alpha the fourth bytes are dropped in place, front
     // to back, which never overwrites a byte still to be read.
     out.resize(n * 4);
-    squish::DecompressImage(
-        out.data(), static_cast<int>(w), static_cast<int>(h), level,
-        internal::SquishFlags(DxtFormatFor(header.alphaDepth, header.alphaType)));
+    const DxtFormat format = DxtFormatFor(header.alphaDepth, header.alphaType);
+    internal::DecompressDxtBands(level, w, h, format, internal::DxtDecodeWorkersFor(w, h),
+                                 out.data());
     if (planes == 4) return;
     for (size_t i = 0; i < n; ++i) {
         out[3 * i] = out[4 * i];
@@ -65,27 +73,12 @@ void DecodeDxtLevel(const BLPHeader& header, uint32_t w, uint32_t h, size_t n, c
     out.resize(n * 3);
 }
 
-// Red and blue are memory bytes 0 and 2 of each pixel word, so a rotation by 16 bits swaps
-// them on either byte order. Whole words and one pointer let the compiler vectorise it.
-void SwapRedAndBlue(size_t n, uint8_t* pixels) {
-    const uint8_t maskBytes[4] = {0xFF, 0, 0xFF, 0};
-    uint32_t mask;
-    std::memcpy(&mask, maskBytes, sizeof mask);
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t word;
-        std::memcpy(&word, pixels + 4 * i, sizeof word);
-        const uint32_t moved = word & mask;
-        word = (word & ~mask) | (moved >> 16) | (moved << 16);
-        std::memcpy(pixels + 4 * i, &word, sizeof word);
-    }
-}
-
 // Real files carry alphaDepths other than 0 and 8 here (1, and 136 as a negative byte), so
 // the colours are decoded for every depth and the fourth byte serves as alpha with 4 planes.
 // With 4 planes the level may be `out` itself (the plug-in reads it there).
 void DecodeBgraLevel(size_t n, const uint8_t* level, int planes, uint8_t* out) {
     if (planes == 4 && level == out) {
-        SwapRedAndBlue(n, out);
+        SwapRedAndBlue(out, n, out);
         return;
     }
     if (planes == 4) {
@@ -106,6 +99,25 @@ void DecodeBgraLevel(size_t n, const uint8_t* level, int planes, uint8_t* out) {
 }
 
 } // namespace
+
+unsigned internal::DxtDecodeWorkersFor(uint32_t width, uint32_t height) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t bySize = std::max<size_t>(1, size_t(width) * height / kPixelsPerDecodeWorker);
+    return unsigned(std::min<size_t>(cores, bySize));
+}
+
+void internal::DecompressDxtBands(const uint8_t* blocks, uint32_t width, uint32_t height,
+                                  DxtFormat format, unsigned workers, uint8_t* rgba) {
+    const uint32_t blockRows = height / 4 + (height % 4 != 0 ? 1 : 0);
+    const size_t blockRowBytes = (size_t(width) + 3) / 4 * (format == DxtFormat::Dxt1 ? 8 : 16);
+    const int flags = SquishFlags(format);
+    RunRowsInTurn(blockRows, workers, [&](uint32_t row) {
+        const uint32_t first = row * 4;
+        squish::DecompressImage(rgba + size_t(first) * width * 4, int(width),
+                                int(std::min(4u, height - first)), blocks + row * blockRowBytes,
+                                flags);
+    });
+}
 
 int DecodedPlanes(const BLPHeader& header) {
     return header.alphaDepth >= 1 && header.alphaDepth <= 127 ? 4 : 3;

@@ -156,13 +156,6 @@ FileInfo ReadBlp1Info(ByteSource& source, FileInfo info, uint8_t (&bytes)[kBlp1H
     return info;
 }
 
-// The level's bytes in a fresh buffer, not cleared: the read fills every byte or fails.
-std::unique_ptr<uint8_t[]> ReadLevelBytes(ByteSource& source, const LevelLocation& at) {
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[at.length]);
-    if (!source.Read(at.offset, at.length, bytes.get())) return nullptr;
-    return bytes;
-}
-
 // Raw BGRA with an alpha plane decodes to exactly its level's bytes in another order.
 bool DecodesInPlace(const BLPHeader& header, uint32_t w, uint32_t h, uint32_t length) {
     return header.encoding == kBlp2Bgra && DecodedPlanes(header) == 4 &&
@@ -184,9 +177,9 @@ LevelOutcome DecodeBlp2Level(ByteSource& source, const FileInfo& info, const Lev
         }
         return {DecodeLevel(header, info.palette, w, h, out.data(), at.length, out), {}};
     }
-    const std::unique_ptr<uint8_t[]> bytes = ReadLevelBytes(source, at);
+    const uint8_t* bytes = source.Fetch(at.offset, at.length);
     if (!bytes) return {Status::ReadFailed, {}};
-    return {DecodeLevel(header, info.palette, w, h, bytes.get(), at.length, out), {}};
+    return {DecodeLevel(header, info.palette, w, h, bytes, at.length, out), {}};
 }
 
 // The shared JPEG header and the level's bytes are read into one buffer: the stream libjpeg
@@ -208,14 +201,26 @@ LevelOutcome DecodeBlp1PaletteLevelAt(ByteSource& source, const FileInfo& info,
                                       std::vector<uint8_t>& out) {
     const Status check = CheckBlp1Level(info.blp1, w, h, at.length);
     if (check != Status::Ok) return {check, {}};
-    const std::unique_ptr<uint8_t[]> bytes = ReadLevelBytes(source, at);
+    const uint8_t* bytes = source.Fetch(at.offset, at.length);
     if (!bytes) return {Status::ReadFailed, {}};
     const Blp1Outcome outcome =
-        DecodeBlp1PaletteLevel(info.blp1, info.palette, w, h, bytes.get(), at.length, out);
+        DecodeBlp1PaletteLevel(info.blp1, info.palette, w, h, bytes, at.length, out);
     return {outcome.status, outcome.cause};
 }
 
 } // namespace
+
+const uint8_t* ByteSource::Fetch(uint64_t offset, size_t count) {
+    // Grown only: what a smaller level leaves behind is overwritten by the read.
+    std::vector<uint8_t>& bytes = *fetched_;
+    if (bytes.size() < count) bytes.resize(count);
+    return Read(offset, count, bytes.data()) ? bytes.data() : nullptr;
+}
+
+const uint8_t* MemorySource::Fetch(uint64_t offset, size_t count) {
+    if (offset > size_ || count > size_ - offset) return nullptr;
+    return data_ + offset;
+}
 
 bool MemorySource::Read(uint64_t offset, size_t count, uint8_t* to) {
     if (offset > size_ || count > size_ - offset) return false;

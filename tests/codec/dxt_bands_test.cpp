@@ -1,10 +1,10 @@
 // DXT compression in bands of block rows on worker threads: the same bytes as one pass over
 // the level, whatever the number of workers.
-#include "BLP/internal/Layout.h"
-#include "BLP/internal/Decode.h"
 #include "BLP/Encode.h"
+#include "BLP/internal/Decode.h"
 #include "BLP/internal/DxtBands.h"
 #include "BLP/internal/Encode.h"
+#include "BLP/internal/Layout.h"
 
 #include <gtest/gtest.h>
 #include <squish.h>
@@ -155,7 +155,8 @@ TEST(DxtBands, NoThreadOutlivesTheCall) {
     if (!std::filesystem::exists("/proc/self/task")) GTEST_SKIP() << "no /proc/self/task here";
     const size_t before = ThreadCount();
 
-    const EncodedImage image = EncodeImage(SyntheticLevel(1024, 512, 9), RequestFor(Compression::Dxt5, 8));
+    const EncodedImage image =
+        EncodeImage(SyntheticLevel(1024, 512, 9), RequestFor(Compression::Dxt5, 8));
     std::vector<uint8_t> pixels;
     ASSERT_EQ(DecodeLevel0(image.header, Palette{}, image.bytes.data() + kLevel0Offset,
                            image.header.mipSizes[0], pixels),
@@ -165,6 +166,37 @@ TEST(DxtBands, NoThreadOutlivesTheCall) {
     while (ThreadCount() != before && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(ThreadCount(), before);
+}
+
+// Decompression in bands of block rows gives the pixels of one libsquish pass, for any number of
+// workers, partial blocks at the edges included.
+TEST(DxtBands, SamePixelsDecompressedOnAnyWorkerCount) {
+    const struct {
+        uint32_t width, height;
+    } shapes[] = {{64, 64}, {130, 67}, {13, 10}, {37, 1}, {3, 150}, {1, 1}};
+    const struct {
+        DxtFormat format;
+        int flags;
+    } formats[] = {{DxtFormat::Dxt1, squish::kDxt1},
+                   {DxtFormat::Dxt3, squish::kDxt3},
+                   {DxtFormat::Dxt5, squish::kDxt5}};
+    for (const auto& shape : shapes) {
+        const LevelImage level = SyntheticLevel(int32_t(shape.width), int32_t(shape.height), 11);
+        const int w = int(shape.width), h = int(shape.height);
+        for (const auto& format : formats) {
+            Bytes blocks(size_t(squish::GetStorageRequirements(w, h, format.flags)));
+            squish::CompressImage(level.pixels.data(), w, h, blocks.data(), format.flags);
+            Bytes whole(level.pixels.size());
+            squish::DecompressImage(whole.data(), w, h, blocks.data(), format.flags);
+            for (const unsigned workers : {1u, 2u, 7u}) {
+                Bytes banded(whole.size(), 0xA5);
+                internal::DecompressDxtBands(blocks.data(), shape.width, shape.height,
+                                             format.format, workers, banded.data());
+                EXPECT_EQ(banded, whole)
+                    << w << "x" << h << " flags " << format.flags << ", " << workers << " workers";
+            }
+        }
+    }
 }
 
 } // namespace

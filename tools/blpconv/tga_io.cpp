@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 
 namespace blpconv {
 namespace {
@@ -28,21 +27,6 @@ uint64_t UncompressedTgaSize(const uint8_t* header) {
     const uint64_t pixelBytes =
         uint64_t(Little16(header + 12)) * Little16(header + 14) * ((header[16] + 7u) / 8);
     return kTgaHeaderSize + header[0] + colorMapBytes + pixelBytes;
-}
-
-// Red and blue are memory bytes 0 and 2 of each pixel word, so a rotation by 16 bits swaps
-// them on either byte order. Whole words and one pointer let the compiler vectorise it.
-void SwapRedAndBlue(const uint8_t* from, size_t pixels, uint8_t* to) {
-    const uint8_t maskBytes[4] = {0xFF, 0, 0xFF, 0};
-    uint32_t mask;
-    std::memcpy(&mask, maskBytes, sizeof mask);
-    for (size_t i = 0; i < pixels; ++i) {
-        uint32_t word;
-        std::memcpy(&word, from + 4 * i, sizeof word);
-        const uint32_t moved = word & mask;
-        word = (word & ~mask) | (moved >> 16) | (moved << 16);
-        std::memcpy(to + 4 * i, &word, sizeof word);
-    }
 }
 
 void RgbToBgr(const uint8_t* from, size_t pixels, uint8_t* to) {
@@ -72,7 +56,7 @@ bool DecodePlainTga(const uint8_t* data, blp::LevelImage& out) {
     for (uint32_t row = 0; row < height; ++row, from += fileRowBytes) {
         uint8_t* to = out.pixels.data() + size_t(topFirst ? row : height - 1 - row) * width * 4;
         if (bits == 32) {
-            SwapRedAndBlue(from, width, to);
+            blp::SwapRedAndBlue(from, width, to);
             continue;
         }
         for (uint32_t x = 0; x < width; ++x, to += 4) {
@@ -164,7 +148,7 @@ bool WriteTga(const blp::LevelImage& image, const WritePiece& write, std::string
         for (size_t i = 0; i < rows; ++i, to += rowBytes) {
             const uint8_t* from = image.pixels.data() + --row * rowBytes;
             if (planes == 4)
-                SwapRedAndBlue(from, image.width, to);
+                blp::SwapRedAndBlue(from, image.width, to);
             else
                 RgbToBgr(from, image.width, to);
         }

@@ -4,8 +4,8 @@
 // Out: interleaved RGB(A), Blp1DecodedPlanes planes.
 #include "BLP/Blp1Header.h"
 #include "BLP/Header.h"
-#include "Layout.h"
 #include "BLP/Status.h"
+#include "Layout.h"
 
 #include <cstddef>
 #include <cstdint>

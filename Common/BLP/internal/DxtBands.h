@@ -2,8 +2,8 @@
 // Internal to the codec, for its tests and benchmarks: DXT compression of one level in bands
 // of block rows with a chosen number of workers. Front ends call CompressDxtBlocks.
 #include "BLP/Header.h"
-#include "Layout.h"
 #include "BLP/LevelImage.h"
+#include "Layout.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // Payload encoders for one level: palette indices + alpha plane, DXT blocks, BGRA. Each writes
 // exactly the level's LevelLength bytes at `out`, a slice of the file being built.
 #include "BLP/Header.h"
-#include "Layout.h"
 #include "BLP/LevelImage.h"
+#include "Layout.h"
 #include "Palette.h"
 
 #include <cstddef>

@@ -3,9 +3,9 @@
 // file holds it. Every front end asks these, so a file is judged the same way everywhere.
 #include "BLP/Blp1Header.h"
 #include "BLP/Header.h"
-#include "Layout.h"
 #include "BLP/Reader.h"
 #include "BLP/Status.h"
+#include "Layout.h"
 
 #include <cstddef>
 #include <cstdint>

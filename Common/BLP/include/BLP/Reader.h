@@ -21,19 +21,33 @@ namespace blp {
 // Where a reader takes a file's bytes from.
 class ByteSource {
   public:
+    ByteSource() = default;
+    // Fetch reads into `storage`, which may outlive the source and serve the next one: fresh
+    // memory is costly on some systems (a 16 MiB level takes about 12 ms more under Wine).
+    explicit ByteSource(std::vector<uint8_t>& storage) : fetched_(&storage) {}
+    ByteSource(const ByteSource&) = delete;
+    ByteSource& operator=(const ByteSource&) = delete;
     virtual ~ByteSource() = default;
     // Reads `count` bytes at `offset` into `to`: false when they could not all be read.
     virtual bool Read(uint64_t offset, size_t count, uint8_t* to) = 0;
     // The file's length in bytes: false when it cannot be told.
     virtual bool Length(uint64_t& length) = 0;
+    // The `count` bytes at `offset`, valid until the next Fetch: read into storage the source
+    // keeps, or where the source already holds them. Null when they cannot all be read.
+    virtual const uint8_t* Fetch(uint64_t offset, size_t count);
+
+  private:
+    std::vector<uint8_t> own_;
+    std::vector<uint8_t>* fetched_ = &own_;
 };
 
-// A file held whole in memory.
+// A file held whole in memory; Fetch hands out its own bytes.
 class MemorySource final : public ByteSource {
   public:
     MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     bool Read(uint64_t offset, size_t count, uint8_t* to) override;
     bool Length(uint64_t& length) override;
+    const uint8_t* Fetch(uint64_t offset, size_t count) override;
 
   private:
     const uint8_t* data_;
