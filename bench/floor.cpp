@@ -10,23 +10,36 @@
 //                              the mip chain of the image, then squish::CompressImage over
 //                              every level with the flags and metric the writer uses; with
 //                              OUT, the blocks written there in one write and synced
-#include "BLP/internal/Layout.h"
+//   floor jpeg IMAGE.png QUALITY [OUT]
+//                              read the PNG as blpconv does, make its mip chain, and compress
+//                              every level with libjpeg-turbo into memory as a whole baseline
+//                              JPEG of four components stored raw at that quality; with OUT,
+//                              every level's stream written there in one write and synced: the
+//                              work of a BLP1 JPEG save without its sample order and layout
 #include "BLP/Header.h"
+#include "BLP/internal/Layout.h"
 #include "BLP/internal/LevelEncoders.h"
 #include "BLP/internal/MipChain.h"
 #include "BLP/internal/Squish.h"
 #include "BenchImages.h"
+#include "image_io.h"
 
 #include <squish.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+// libjpeg's header needs size_t and FILE declared first.
+#include <cstddef>
 #include <cstdio>
+#include <jpeglib.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,7 +47,8 @@ namespace {
 int Usage() {
     std::fprintf(stderr, "usage: floor decode FILE.blp OUT\n"
                          "       floor copy FILE.blp\n"
-                         "       floor squish IMAGE.rgba dxt1|dxt3|dxt5 [OUT]\n");
+                         "       floor squish IMAGE.rgba dxt1|dxt3|dxt5 [OUT]\n"
+                         "       floor jpeg IMAGE.png QUALITY [OUT]\n");
     return 2;
 }
 
@@ -112,6 +126,43 @@ void Squish(const std::string& path, const std::string& format, const std::strin
     if (!outPath.empty()) WriteAndSync(outPath, blocks.data(), blocks.size());
 }
 
+void Jpeg(const std::string& path, int quality, const std::string& outPath) {
+    blp::LevelImage image;
+    std::string error;
+    if (!blpconv::LoadImage(path, image, error)) throw std::runtime_error(path + ": " + error);
+    const std::vector<blp::LevelImage> levels = blp::BuildMipChain(std::move(image));
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    std::vector<uint8_t> streams;
+    for (const blp::LevelImage& level : levels) {
+        unsigned char* out = nullptr;
+        unsigned long outSize = 0;
+        jpeg_mem_dest(&info, &out, &outSize);
+        info.image_width = level.width;
+        info.image_height = level.height;
+        info.input_components = 4;
+        info.in_color_space = JCS_CMYK;
+        jpeg_set_defaults(&info);
+        info.write_Adobe_marker = FALSE;
+        jpeg_set_quality(&info, quality, TRUE);
+        jpeg_start_compress(&info, TRUE);
+        const size_t rowBytes = size_t(level.width) * 4;
+        while (info.next_scanline < info.image_height) {
+            JSAMPROW row =
+                const_cast<uint8_t*>(level.pixels.data()) + info.next_scanline * rowBytes;
+            jpeg_write_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_compress(&info);
+        streams.insert(streams.end(), out, out + outSize);
+        std::free(out);
+    }
+    jpeg_destroy_compress(&info);
+    if (streams.empty()) throw std::runtime_error("nothing compressed");
+    if (!outPath.empty()) WriteAndSync(outPath, streams.data(), streams.size());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +174,8 @@ int main(int argc, char** argv) {
             Copy(argv[2]);
         } else if (command == "squish" && (argc == 4 || argc == 5)) {
             Squish(argv[2], argv[3], argc == 5 ? argv[4] : "");
+        } else if (command == "jpeg" && (argc == 4 || argc == 5)) {
+            Jpeg(argv[2], std::atoi(argv[3]), argc == 5 ? argv[4] : "");
         } else {
             return Usage();
         }

@@ -12,6 +12,9 @@
 #   SQUISH_SOURCE_DIR   an unpacked libsquish source tree; fetched when unset or missing
 #   SQUISH_FETCH_DIR    where the fetch unpacks it (default: <build>/_deps)
 #   BLP_SYSTEM_SQUISH   ON to link Debian's binary libsquish (libsquish-dev) instead
+#
+# Sets BLP_SQUISH_VERSION, the upstream version built in (from the source tree's Debian
+# changelog, or pkg-config for the binary package), which the codec reports.
 
 option(BLP_SYSTEM_SQUISH "Link Debian's binary libsquish (no SIMD) instead of building it" OFF)
 set(SQUISH_SOURCE_DIR "" CACHE PATH "Unpacked libsquish source tree (fetched when unset)")
@@ -58,6 +61,9 @@ function(_blp_add_squish_from_source)
   endif()
 
   add_library(squish::squish ALIAS blp_squish)
+  file(STRINGS "${SQUISH_SOURCE_DIR}/debian/changelog" _head LIMIT_COUNT 1)
+  string(REGEX MATCH "\\(([0-9]+:)?([^-)]+)" _ "${_head}")
+  set(BLP_SQUISH_VERSION "${CMAKE_MATCH_2}" PARENT_SCOPE)
   message(STATUS "libsquish: static from ${SQUISH_SOURCE_DIR} (SIMD: ${_simd})")
 endfunction()
 
@@ -70,6 +76,7 @@ function(_blp_add_system_squish)
   if(PkgConfig_FOUND)
     pkg_check_modules(SQUISH_PC QUIET libsquish)
   endif()
+  set(BLP_SQUISH_VERSION "${SQUISH_PC_VERSION}" PARENT_SCOPE)
   find_library(SQUISH_LIBRARY squish HINTS ${SQUISH_PC_LIBRARY_DIRS} REQUIRED)
   find_path(SQUISH_INCLUDE_DIR squish.h HINTS ${SQUISH_PC_INCLUDE_DIRS} REQUIRED)
   add_library(squish::squish UNKNOWN IMPORTED GLOBAL)

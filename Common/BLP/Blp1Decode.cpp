@@ -36,6 +36,20 @@ Blp1Outcome Fail(Status status, std::string cause) {
     return Blp1Outcome{status, std::move(cause)};
 }
 
+// BLP1 stores the bits of every pixel, a last byte partly filled included; BLP2's decoding
+// leaves the pixels of that byte at alpha 0. They are read when the level holds the byte.
+void DecodeAlphaTail(uint32_t alphaBits, size_t n, const uint8_t* level, size_t levelSize,
+                     std::vector<uint8_t>& out) {
+    const size_t perByte = alphaBits == 1 ? 8 : alphaBits == 4 ? 2 : 0;
+    if (perByte == 0 || n % perByte == 0 || levelSize < n + n / perByte + 1) return;
+    const uint8_t last = level[n + n / perByte];
+    for (size_t i = n - n % perByte; i < n; ++i) {
+        const size_t at = i % perByte;
+        out[i * 4 + 3] = alphaBits == 1 ? ((last >> at) & 1 ? 255 : 0)
+                                        : uint8_t(17 * ((last >> (4 * at)) & 0x0F));
+    }
+}
+
 Blp1Outcome Judge(const Blp1Header& header, uint32_t w, uint32_t h, size_t levelSize) {
     switch (CheckBlp1Level(header, w, h, levelSize)) {
     case Status::Ok:
@@ -156,6 +170,7 @@ Blp1Outcome DecodeBlp1PaletteLevel(const Blp1Header& header, const Palette& pale
     if (header.compression != kBlp1Palette)
         return Fail(Status::UnknownCompression, "is JPEG content, not palette indices");
     DecodeLevel(AsBlp2Palette(header), palette, w, h, level, levelSize, out);
+    DecodeAlphaTail(header.alphaBits, size_t(w) * h, level, levelSize, out);
     return outcome;
 }
 

@@ -26,8 +26,23 @@ bool HasMagic(const uint8_t* bytes, char version) {
 }
 
 using internal::GetU32;
+using internal::PutU32;
 
 } // namespace
+
+void PackBlp1Header(const Blp1Header& header, uint8_t out[kBlp1HeaderSize]) {
+    std::copy(header.magic.begin(), header.magic.end(), out);
+    PutU32(out + kCompressionAt, header.compression);
+    PutU32(out + kAlphaBitsAt, header.alphaBits);
+    PutU32(out + kWidthAt, header.width);
+    PutU32(out + kHeightAt, header.height);
+    PutU32(out + kExtraAt, header.extra);
+    PutU32(out + kHasMipmapsAt, header.hasMipmaps);
+    for (size_t k = 0; k < kBlp1MaxLevels; ++k) {
+        PutU32(out + kMipOffsetsAt + 4 * k, header.mipOffsets[k]);
+        PutU32(out + kMipSizesAt + 4 * k, header.mipSizes[k]);
+    }
+}
 
 Blp1Header ParseBlp1Header(const uint8_t in[kBlp1HeaderSize]) {
     Blp1Header header;
@@ -47,6 +62,10 @@ Blp1Header ParseBlp1Header(const uint8_t in[kBlp1HeaderSize]) {
 
 uint32_t ParseBlp1JpegHeaderLength(const uint8_t in[4]) {
     return GetU32(in);
+}
+
+void PackBlp1JpegHeaderLength(uint32_t length, uint8_t out[4]) {
+    PutU32(out, length);
 }
 
 bool IsBlp1Magic(const uint8_t* bytes) {
@@ -71,6 +90,12 @@ int Blp1DecodedPlanes(const Blp1Header& header) {
     if (header.compression == kBlp1Jpeg) return header.alphaBits != 0 ? 4 : 3;
     const uint32_t bits = header.alphaBits;
     return bits == 1 || bits == 4 || bits == 8 ? 4 : 3;
+}
+
+uint64_t Blp1PaletteLevelLength(uint32_t alphaBits, uint32_t w, uint32_t h) {
+    const uint64_t n = uint64_t(w) * h;
+    const uint64_t bits = alphaBits == 1 || alphaBits == 4 || alphaBits == 8 ? alphaBits : 0;
+    return n + (n * bits + 7) / 8;
 }
 
 } // namespace blp

@@ -16,6 +16,9 @@
 
 namespace blp {
 
+using internal::ChainSource;
+using internal::Refused;
+
 namespace {
 
 std::string Sides(uint32_t w, uint32_t h) {
@@ -52,13 +55,6 @@ Status CheckLevel0Input(const LevelImage& level0, const SaveRequest& request) {
     return Status::Ok;
 }
 
-EncodedImage Refused(Status status, std::string reason = {}) {
-    EncodedImage image;
-    image.status = status;
-    image.reason = reason.empty() ? Describe(status) : std::move(reason);
-    return image;
-}
-
 // Sides of 0 are left to CheckLevel0Input (BadDimensions).
 bool HalvesEvenly(const LevelImage& level0) {
     return level0.width == 0 || level0.height == 0 ||
@@ -70,18 +66,11 @@ EncodedImage RefusedSides(const LevelImage& level0) {
                                               Sides(level0.width, level0.height) + ")");
 }
 
-// The level after `level` in the file: halved from it, or the next of the levels given.
-struct ChainSource {
-    std::vector<LevelImage>* given = nullptr;
-
-    LevelImage Next(const LevelImage& level, size_t k) const {
-        return given ? std::move((*given)[k]) : HalveLevel(level);
-    }
-};
-
 EncodedImage EncodeChain(LevelImage level0, const SaveRequest& request, ChainSource chain) {
     const Status input = CheckLevel0Input(level0, request);
     if (input != Status::Ok) return Refused(input);
+    if (request.version == Version::Blp1)
+        return internal::EncodeBlp1Chain(std::move(level0), request, chain);
     EncodedImage image;
     BLPHeader& header = image.header;
     header.magic = {'B', 'L', 'P', '2'};
@@ -101,7 +90,7 @@ EncodedImage EncodeChain(LevelImage level0, const SaveRequest& request, ChainSou
     std::unique_ptr<PaletteMapper> mapper;
     Palette palette{};
     if (indexed) {
-        palette = request.alphaDepth == 0 ? MakePaletteDroppingAlpha(level0) : MakePalette(level0);
+        palette = internal::IndexedPalette(level0, request.alphaDepth);
         mapper = std::make_unique<PaletteMapper>(palette);
     }
 
@@ -174,6 +163,21 @@ EncodedImage EncodeLevels(std::vector<LevelImage> chain, const SaveRequest& requ
 
 EncodedImage internal::EncodeAnySides(LevelImage level0, const SaveRequest& request) {
     return EncodeChain(std::move(level0), request, ChainSource{});
+}
+
+LevelImage internal::ChainSource::Next(const LevelImage& level, size_t k) const {
+    return given ? std::move((*given)[k]) : HalveLevel(level);
+}
+
+EncodedImage internal::Refused(Status status, std::string reason) {
+    EncodedImage image;
+    image.status = status;
+    image.reason = reason.empty() ? Describe(status) : std::move(reason);
+    return image;
+}
+
+Palette internal::IndexedPalette(LevelImage& level0, uint8_t alphaDepth) {
+    return alphaDepth == 0 ? MakePaletteDroppingAlpha(level0) : MakePalette(level0);
 }
 
 } // namespace blp

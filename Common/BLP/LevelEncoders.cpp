@@ -16,10 +16,12 @@ size_t PixelCount(const LevelImage& level) {
 
 } // namespace
 
-void PackAlpha(const uint8_t* alpha, size_t stride, size_t pixelCount, int depth, uint8_t* out) {
+void PackAlpha(const uint8_t* alpha, size_t stride, size_t pixelCount, int depth, uint8_t* out,
+               AlphaTail tail) {
     if (depth == 1) {
-        // Pixel 8j + b is bit b of byte j; a trailing group of fewer than 8 pixels is not stored.
-        for (size_t j = 0; j < pixelCount / 8; ++j) {
+        // Pixel 8j + b is bit b of byte j.
+        const size_t whole = pixelCount / 8;
+        for (size_t j = 0; j < whole; ++j) {
             const uint8_t* group = alpha + 8 * j * stride;
             uint8_t byte = 0;
             for (int b = 0; b < 8; ++b) {
@@ -27,16 +29,25 @@ void PackAlpha(const uint8_t* alpha, size_t stride, size_t pixelCount, int depth
             }
             out[j] = byte;
         }
+        if (tail == AlphaTail::Dropped || pixelCount % 8 == 0) return;
+        uint8_t byte = 0;
+        for (size_t b = 0; b < pixelCount % 8; ++b) {
+            if (alpha[(8 * whole + b) * stride] >= 128) byte |= uint8_t(1u << b);
+        }
+        out[whole] = byte;
         return;
     }
     if (depth == 4) {
-        // Pixel 2j in the low nibble, 2j + 1 in the high one; an odd last pixel is not stored.
-        for (size_t j = 0; j < pixelCount / 2; ++j) {
+        // Pixel 2j in the low nibble, 2j + 1 in the high one.
+        const size_t whole = pixelCount / 2;
+        for (size_t j = 0; j < whole; ++j) {
             const int alpha1 = alpha[2 * j * stride] / 17;
             const int alpha2 = alpha[(2 * j + 1) * stride] / 17;
             assert(alpha1 < 16 && alpha2 < 16);
             out[j] = static_cast<uint8_t>(alpha2 << 4 | alpha1);
         }
+        if (tail == AlphaTail::Kept && pixelCount % 2 != 0)
+            out[whole] = static_cast<uint8_t>(alpha[2 * whole * stride] / 17);
         return;
     }
     if (depth == 8) {
@@ -45,10 +56,11 @@ void PackAlpha(const uint8_t* alpha, size_t stride, size_t pixelCount, int depth
     }
 }
 
-void EncodePaletteLevel(const LevelImage& level, PaletteMapper& mapper, int depth, uint8_t* out) {
+void EncodePaletteLevel(const LevelImage& level, PaletteMapper& mapper, int depth, uint8_t* out,
+                        AlphaTail tail) {
     mapper.Map(level, out);
     const size_t pixelCount = PixelCount(level);
-    PackAlpha(level.pixels.data() + 3, 4, pixelCount, depth, out + pixelCount);
+    PackAlpha(level.pixels.data() + 3, 4, pixelCount, depth, out + pixelCount, tail);
 }
 
 void CompressDxtBlocks(const LevelImage& level, DxtFormat format, uint8_t* out) {

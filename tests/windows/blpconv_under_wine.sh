@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # blpconv.exe under Wine against this (Linux) build's blpconv: every command on the generated
 # sample image, paths with backslashes and non-ASCII names, replacing an existing output,
-# batches on two threads, and encode writing the same bytes as Linux for all 11 distinct
-# save choices. Every check runs; the failures are listed at the end.
+# batches on two threads, encode writing the same bytes as Linux for all 11 distinct BLP2
+# save choices and the BLP1 ones (JPEG at several qualities, palette with every alpha depth),
+# wildcards that blpconv.exe expands itself, and the version text. Every check runs; the
+# failures are listed at the end.
 #
 # Usage: blpconv_under_wine.sh PREFIX BLPCONV_EXE LINUX_BLPCONV SAMPLE_PNG WORK_DIR
 set -uo pipefail
@@ -63,6 +65,53 @@ for choice in "${choices[@]}"; do
         --alpha "$alpha"
     check "encode $choice: same bytes as Linux" same_files "linux/$out" "windows/$out"
 done
+
+# BLP1: the same bytes as Linux. libjpeg-turbo is Debian's binary package there and built from
+# Debian's source here; its SIMD code differs by build and processor, its output must not.
+blp1_choices=(jpeg/none/80 jpeg/8/80 jpeg/8/1 jpeg/none/30 jpeg/8/100 indexed/none/- indexed/1/-
+    indexed/4/- indexed/8/-)
+for choice in "${blp1_choices[@]}"; do
+    IFS=/ read -r kind alpha quality <<<"$choice"
+    args=(--format blp1 --compression "$kind" --alpha "$alpha")
+    [[ $quality != - ]] && args+=(--quality "$quality")
+    out=blp1-$kind-$alpha-$quality.blp
+    "$linux" encode sample.png "linux/$out" "${args[@]}"
+    check "encode BLP1 $choice: exit 0" win encode sample.png "windows\\$out" "${args[@]}"
+    check "encode BLP1 $choice: same bytes as Linux" same_files "linux/$out" "windows/$out"
+done
+check "encode BLP1 JPEG, SSE2 only: same bytes as Linux" \
+    env JSIMD_FORCESSE2=1 "$BLP_WINE" "$exe" encode sample.png sse2.blp --format blp1
+check "encode BLP1 JPEG, SSE2 only: the bytes" same_files linux/blp1-jpeg-8-80.blp sse2.blp
+check "decode BLP1 JPEG level 2: same bytes as Linux" \
+    win decode windows/blp1-jpeg-8-80.blp blp1-mip2.png --level 2
+"$linux" decode linux/blp1-jpeg-8-80.blp linux/blp1-mip2.png --level 2
+check "decode BLP1 JPEG level 2: the bytes" same_files linux/blp1-mip2.png blp1-mip2.png
+check "compare --format blp1: same recommendation as Linux" test \
+    "$(win_text compare --format blp1 sample.png | grep recommended)" = \
+    "$("$linux" compare --format blp1 sample.png | grep recommended)"
+check "encode BLP1 JPEG with 4-bit alpha: usage error" \
+    test "$(win encode sample.png x.blp --format blp1 --alpha 4 >/dev/null 2>&1; echo $?)" = 2
+check "--version: same text as Linux" test "$(win_text --version)" = "$("$linux" --version)"
+
+# Wildcards: cmd.exe hands them over unexpanded, as they are given here (no shell between).
+# INSTALL.txt's example, in name order, without regard to case; a pattern without a match.
+mkdir -p art
+for image in b.png A.png C.PNG; do cp "$sample" "art/$image"; done
+cp "$sample" art/skip.tga
+summary=$(win encode -o 'wild\out' --compression indexed --alpha 1 -j 4 'art\*.png')
+check "wildcards: INSTALL.txt's example" contains "$summary" "encode: 3 of 3 files done"
+"$linux" encode sample.png linux/indexed-1-art.blp --compression indexed --alpha 1
+for out in A b C; do
+    check "wildcards: $out.blp same bytes as Linux" same_files linux/indexed-1-art.blp \
+        "wild/out/$out.blp"
+done
+check "wildcards: name order" test "$(win_text info 'wild\out\*.blp' | grep -o '^wild[^:]*: ')" \
+    = "$(printf '%s\n' 'wild\out\A.blp: ' 'wild\out\b.blp: ' 'wild\out\C.blp: ')"
+check "wildcards: ? matches one character" contains "$(win_text info 'wild/out/?.blp')" "C.blp"
+nomatch=$(win info 'art\*.blp' 2>&1 | tr -d '\r')
+check "wildcards: no match is a usage error" test "$(win info 'art\*.blp' >/dev/null 2>&1
+    echo $?)" = 2
+check "wildcards: the error names the pattern" contains "$nomatch" "blpconv: art\*.blp: no file matches"
 
 # info, decode, diff and compare print and write what Linux does.
 check "info: exit 0" win info 'windows\dxt5-8.blp'

@@ -56,7 +56,7 @@ unsigned JobCount(const CliOptions& options) {
 
 ConvertFn Converter(const CliOptions& options) {
     if (options.command == Command::Encode) {
-        const blp::SaveRequest request = blp::RequestFor(options.compression, options.alphaDepth);
+        const blp::SaveRequest request = SaveRequestOf(options);
         return [request](const BatchItem& item, std::string& error) {
             return EncodeFile(fs::u8path(item.input), fs::u8path(item.output), request, error);
         };
@@ -118,7 +118,7 @@ int RunCompare(const CliOptions& options) {
             status = kFailed;
             continue;
         }
-        const Comparison comparison = CompareChoices(image);
+        const Comparison comparison = CompareChoices(image, options.format, options.quality);
         if (!comparison.error.empty()) {
             PrintError(file + ": " + comparison.error);
             status = kFailed;
@@ -159,6 +159,9 @@ int RunCommand(const CliOptions& options) {
     switch (options.command) {
     case Command::Help:
         PrintOut(HelpText(options.helpTopic));
+        return 0;
+    case Command::Version:
+        PrintOut(VersionText());
         return 0;
     case Command::Info:
         return RunInfo(options);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 namespace blpconv {
@@ -27,11 +28,27 @@ std::string Decibels(double value) {
     return text;
 }
 
+bool IsBlp1(const ChoiceResult& result) {
+    return result.request.version == blp::Version::Blp1;
+}
+
+bool IsJpeg(const ChoiceResult& result) {
+    return result.request.encoding == blp::Encoding::Jpeg;
+}
+
 std::string Flags(const ChoiceResult& result) {
-    std::string flags = std::string("--compression ") + CompressionName(result.compression);
+    std::string flags = IsBlp1(result) ? "--format blp1 " : "";
+    flags += std::string("--compression ") + CompressionName(result.compression);
     if (result.name.find('/') != std::string::npos)
         flags += std::string(" --alpha ") + AlphaName(result.alphaDepth);
+    if (IsJpeg(result)) flags += " --quality " + std::to_string(result.request.jpegQuality);
     return flags;
+}
+
+// The header's field for the request's encoding: BLP2's encoding, BLP1's compression.
+int EncodingField(const blp::SaveRequest& request) {
+    if (request.version == blp::Version::Blp2) return blp::Blp2EncodingOf(request.encoding);
+    return int(request.encoding == blp::Encoding::Jpeg ? blp::kBlp1Jpeg : blp::kBlp1Palette);
 }
 
 } // namespace
@@ -95,17 +112,22 @@ Quality MeasureQuality(const blp::LevelImage& reference, const blp::LevelImage& 
     return quality;
 }
 
-std::vector<ChoiceResult> DistinctChoices() {
+std::vector<ChoiceResult> DistinctChoices(blp::Version version, uint8_t quality) {
     std::vector<ChoiceResult> choices;
-    for (int k = 0; k < 4; ++k) {
+    for (size_t k = 0; k < std::size(kCompressionNames); ++k) {
         const blp::Compression kind = blp::Compression(k);
-        // A kind whose four alpha depths all write the same file needs no alpha in its name.
-        const blp::SaveRequest first = blp::RequestFor(kind, kAlphaDepths[0]);
-        bool alphaMatters = false;
+        std::vector<uint8_t> depths;
         for (const uint8_t depth : kAlphaDepths)
-            alphaMatters |= !(blp::RequestFor(kind, depth) == first);
-        for (const uint8_t depth : kAlphaDepths) {
-            const blp::SaveRequest request = blp::RequestFor(kind, depth);
+            if (blp::IsWritable(SaveRequestFor(version, kind, depth, quality)))
+                depths.push_back(depth);
+        if (depths.empty()) continue;
+        // A kind whose alpha depths all write the same file needs no alpha in its name.
+        const blp::SaveRequest first = SaveRequestFor(version, kind, depths[0], quality);
+        bool alphaMatters = false;
+        for (const uint8_t depth : depths)
+            alphaMatters |= !(SaveRequestFor(version, kind, depth, quality) == first);
+        for (const uint8_t depth : depths) {
+            const blp::SaveRequest request = SaveRequestFor(version, kind, depth, quality);
             const bool known = std::any_of(choices.begin(), choices.end(),
                                            [&](const auto& c) { return c.request == request; });
             if (known) continue;
@@ -122,10 +144,10 @@ std::vector<ChoiceResult> DistinctChoices() {
     return choices;
 }
 
-Comparison CompareChoices(const blp::LevelImage& rgba) {
+Comparison CompareChoices(const blp::LevelImage& rgba, blp::Version version, uint8_t quality) {
     Comparison comparison;
     comparison.source = ClassifyAlpha(rgba);
-    comparison.choices = DistinctChoices();
+    comparison.choices = DistinctChoices(version, quality);
     for (ChoiceResult& result : comparison.choices) {
         const auto start = std::chrono::steady_clock::now();
         const blp::EncodedImage encoded = blp::EncodeImage(rgba, result.request);
@@ -185,7 +207,8 @@ std::string CompareText(const std::string& file, const Comparison& comparison) {
     const ChoiceResult& pick = comparison.choices[comparison.recommended];
     out += "  recommended: " + pick.name + " (" + Flags(pick) +
            "): " + std::to_string(pick.fileSize) + " bytes, score " + Decibels(pick.score) +
-           " dB; best indexed/DXT score " + Decibels(best.score) + " dB (" + best.name + ")\n";
+           " dB; best " + (IsBlp1(best) ? "indexed/JPEG" : "indexed/DXT") + " score " +
+           Decibels(best.score) + " dB (" + best.name + ")\n";
     return out;
 }
 
@@ -200,7 +223,9 @@ std::string CompareJson(const std::string& file, const Comparison& comparison) {
         out += std::string(i ? "," : "") + "{\"name\":" + JsonString(c.name) +
                ",\"compression\":" + JsonString(CompressionName(c.compression)) +
                ",\"alpha\":" + JsonString(AlphaName(c.alphaDepth)) +
-               ",\"encoding\":" + std::to_string(blp::Blp2EncodingOf(c.request.encoding)) +
+               ",\"format\":" + JsonString(FormatName(c.request.version)) +
+               ",\"encoding\":" + std::to_string(EncodingField(c.request)) +
+               (IsJpeg(c) ? ",\"quality\":" + std::to_string(c.request.jpegQuality) : "") +
                ",\"alphaDepth\":" + std::to_string(c.request.alphaDepth) +
                ",\"alphaType\":" + std::to_string(c.request.alphaType) +
                ",\"carries\":" + JsonString(AlphaClassName(c.carries)) +

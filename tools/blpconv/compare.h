@@ -49,11 +49,15 @@ struct Comparison {
     std::string error;      // set when a choice could not be encoded or decoded back
 };
 
-// The distinct requests of the 4 x 4 dialog choices, in dialog order (11 of them).
-std::vector<ChoiceResult> DistinctChoices();
+// The distinct requests a version's kinds and alpha depths make, in the order of --compression
+// and --alpha: for BLP2 the 4 x 4 dialog choices (11 of them), for BLP1 indexed with each depth
+// and JPEG with none or 8 at `quality` (6).
+std::vector<ChoiceResult> DistinctChoices(blp::Version version = blp::Version::Blp2,
+                                          uint8_t quality = blp::kDefaultJpegQuality);
 
-// Encodes, decodes level 0 back and measures every choice.
-Comparison CompareChoices(const blp::LevelImage& rgba);
+// Encodes, decodes level 0 back and measures every choice of the version.
+Comparison CompareChoices(const blp::LevelImage& rgba, blp::Version version = blp::Version::Blp2,
+                          uint8_t quality = blp::kDefaultJpegQuality);
 
 std::string CompareText(const std::string& file, const Comparison& comparison);
 std::string CompareJson(const std::string& file, const Comparison& comparison);

@@ -17,13 +17,14 @@ struct CommandPage {
 };
 
 constexpr const char* kOverview =
-    R"(blpconv: convert between BLP2 textures and PNG or TGA images, with the plug-in's codec.
-BLP1 textures (palette or JPEG content) are read as well; encode writes BLP2.
+    R"(blpconv: convert between BLP textures and PNG or TGA images, with the plug-in's codec.
+It reads BLP2 and BLP1 textures and writes either (encode --format blp1|blp2).
 
 usage:
 )";
 
-constexpr const char* kOverviewEnd = R"(
+constexpr const char* kOverviewEnd = R"(  blpconv --version
+
 diff takes .png, .tga or .blp files.
 Exit codes: 0 every file done, 1 some file failed, 2 usage error.
 Errors are one line each on stderr: "blpconv: FILE: cause".
@@ -51,15 +52,27 @@ The format follows the output file's extension. BLP1 palette content has alpha f
 1, 4 and 8; JPEG content for any alphaBits but 0 (its fourth component).
 )"},
     {Command::Encode, "encode", "IN.png|IN.tga OUT.blp", "IN.png|IN.tga...",
-     R"(Writes the same bytes as the plug-in's save of the same pixels with the same dialog choices.
+     R"(Writes a BLP2 file (the default) or a BLP1 file with the whole mip chain down to 1 x 1.
 
-The choices map as in the save dialog: dxt with alpha 4 or 8 writes DXT3 blocks, dxt5 ignores
---alpha, uncompressed keeps alpha only with --alpha 8 (otherwise alphaDepth 0).
+BLP2 writes the same bytes as the plug-in's save of the same pixels with the same dialog
+choices. The choices map as in the save dialog: dxt with alpha 4 or 8 writes DXT3 blocks, dxt5
+ignores --alpha, uncompressed keeps alpha only with --alpha 8 (otherwise alphaDepth 0).
+
+BLP1 (--format blp1) holds JPEG content (--compression jpeg, the default) or palette content
+(--compression indexed). JPEG content: four components blue, green, red, alpha in baseline
+JPEG streams that share one header of tables; --alpha 8 keeps alpha, --alpha none stores 255;
+--quality sets the JPEG quality. Palette content: the same palette, indices and alpha as the
+BLP2 indexed save, alpha none, 1, 4 or 8. Choices BLP1 has not (dxt, dxt5, uncompressed, jpeg
+with --alpha 1 or 4) and --quality without JPEG content are usage errors.
+
 Any PNG colour type and bit depth is read as 8-bit RGBA (grey and palette expanded, 16-bit
 scaled down, no alpha read as 255); TGA through stb_image. Both sides must be powers of two.
+On Windows blpconv expands * and ? in input file names itself, in name order.
 )"},
     {Command::Compare, "compare", "IN.png|IN.tga...", nullptr,
-     R"(Encodes the image with each of the 11 distinct save choices in memory, decodes level 0 back as
+     R"(Encodes the image with each of the 11 distinct BLP2 save choices (with --format blp1: the 6
+BLP1 choices indexed/none, /1, /4, /8, jpeg/none and jpeg/8 at --quality) in memory, decodes
+level 0 back as
 `decode` does and prints per choice: file size, colour PSNR (red, green, blue) and alpha PSNR
 against the source (a decoded image without alpha counts as alpha 255; "inf" means identical,
 in JSON null; colour counts every pixel, transparent ones too, which DXT1 with 1-bit alpha
@@ -73,7 +86,8 @@ stores as black), and the encode time. Then it recommends one choice:
      the choices that carry at least the source's class.
   3. A choice's score is the lower of its colour and alpha PSNR.
   4. The best score is the highest among the indexed and DXT candidates (uncompressed is
-     the lossless reference and would always win).
+     the lossless reference and would always win); for BLP1 among all candidates (jpeg/none
+     carries no alpha, jpeg/8 smooth alpha).
   5. Recommended: the smallest candidate file whose score is at least the best minus 1 dB;
      equal sizes go to the higher score, then to the earlier row.
 )"},

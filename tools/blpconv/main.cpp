@@ -1,7 +1,8 @@
-// blpconv: the BLP2 converter's entry point.
+// blpconv: the BLP converter's entry point.
 #include "cli.h"
 #include "commands.h"
 #include "platform.h"
+#include "wildcards.h"
 
 #include <exception>
 #include <string>
@@ -9,7 +10,12 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args = blpconv::CommandLineArguments(argc, argv);
+#ifdef _WIN32
+    // cmd.exe hands wildcards over as typed; POSIX shells have expanded them.
+    const blpconv::ParseOutcome parsed = blpconv::ParseCommandLine(args, blpconv::ExpandWildcard);
+#else
     const blpconv::ParseOutcome parsed = blpconv::ParseCommandLine(args);
+#endif
     if (!parsed.error.empty()) {
         blpconv::PrintText(stderr, "blpconv: " + parsed.error + " (see blpconv --help)\n");
         return 2;

@@ -6,10 +6,13 @@ namespace blpconv {
 namespace {
 
 constexpr unsigned kConvert = CommandBit(Command::Encode) | CommandBit(Command::Decode);
+// Options of the save choice, which compare takes to choose among one version's choices.
+constexpr unsigned kSave = CommandBit(Command::Encode) | CommandBit(Command::Compare);
+static_assert(blp::kDefaultJpegQuality == 80, "--quality's help names the default");
 
-int IndexOf(const char* const (&names)[4], const std::string& value) {
-    for (int i = 0; i < 4; ++i)
-        if (value == names[i]) return i;
+template <size_t N> int IndexOf(const char* const (&names)[N], const std::string& value) {
+    for (size_t i = 0; i < N; ++i)
+        if (value == names[i]) return int(i);
     return -1;
 }
 
@@ -43,7 +46,7 @@ std::string ApplyTo(CliOptions& options, const std::string&, const std::string& 
 std::string ApplyCompression(CliOptions& options, const std::string&, const std::string& value) {
     const int kind = IndexOf(kCompressionNames, value);
     if (kind < 0)
-        return "--compression takes indexed, dxt, dxt5 or uncompressed, not '" + value + "'";
+        return "--compression takes indexed, dxt, dxt5, uncompressed or jpeg, not '" + value + "'";
     options.compression = blp::Compression(kind);
     return "";
 }
@@ -52,6 +55,20 @@ std::string ApplyAlpha(CliOptions& options, const std::string&, const std::strin
     const int alpha = IndexOf(kAlphaNames, value);
     if (alpha < 0) return "--alpha takes none, 1, 4 or 8, not '" + value + "'";
     options.alphaDepth = kAlphaDepths[alpha];
+    return "";
+}
+
+std::string ApplyFormat(CliOptions& options, const std::string&, const std::string& value) {
+    if (value != "blp1" && value != "blp2")
+        return "--format takes blp1 or blp2, not '" + value + "'";
+    options.format = value == "blp1" ? blp::Version::Blp1 : blp::Version::Blp2;
+    return "";
+}
+
+std::string ApplyQuality(CliOptions& options, const std::string&, const std::string& value) {
+    const long quality = ParseCount(value, blp::kMinJpegQuality, blp::kMaxJpegQuality);
+    if (quality < 0) return "--quality takes a JPEG quality from 1 to 100, not '" + value + "'";
+    options.quality = uint8_t(quality);
     return "";
 }
 
@@ -71,12 +88,16 @@ std::string ApplyJobs(CliOptions& options, const std::string& spelled, const std
 
 } // namespace
 
-const char* const kCompressionNames[4] = {"indexed", "dxt", "dxt5", "uncompressed"};
+const char* const kCompressionNames[5] = {"indexed", "dxt", "dxt5", "uncompressed", "jpeg"};
 const char* const kAlphaNames[4] = {"none", "1", "4", "8"};
 const uint8_t kAlphaDepths[4] = {0, 1, 4, 8};
 
 const char* CompressionName(blp::Compression compression) {
     return kCompressionNames[size_t(compression)];
+}
+
+const char* FormatName(blp::Version version) {
+    return version == blp::Version::Blp1 ? "blp1" : "blp2";
 }
 
 const char* AlphaName(uint8_t alphaDepth) {
@@ -95,10 +116,16 @@ const OptionSpec kOptionTable[] = {
      "its size is the level-0 size halved K times, each side at least 1."},
     {"--to", nullptr, "png|tga", CommandBit(Command::Decode), true, ApplyTo,
      "batch output format (default png)."},
+    {"--format", nullptr, "blp1|blp2", kSave, false, ApplyFormat,
+     "the BLP version written; default blp2."},
     {"--compression", nullptr, "C", CommandBit(Command::Encode), false, ApplyCompression,
-     "indexed, dxt, dxt5 or uncompressed; default dxt (\"DXT Compression\")."},
+     "blp2: indexed, dxt, dxt5 or uncompressed; default dxt\n"
+     "(\"DXT Compression\"). blp1: indexed (palette content) or jpeg;\n"
+     "default jpeg."},
     {"--alpha", nullptr, "A", CommandBit(Command::Encode), false, ApplyAlpha,
-     "none, 1, 4 or 8; default 8 (\"8-bit Alpha\")."},
+     "none, 1, 4 or 8; default 8 (\"8-bit Alpha\"). blp1 jpeg: none or 8."},
+    {"--quality", nullptr, "Q", kSave, false, ApplyQuality,
+     "JPEG quality of --format blp1 jpeg, 1 to 100; default 80."},
     {"--output-dir", "-o", "OUTDIR", kConvert, false, ApplyOutputDir,
      "batch mode: every input becomes a file in OUTDIR named after it\n"
      "(NAME.blp for encode; NAME.png for decode, or NAME.tga with --to tga)."},

@@ -35,8 +35,10 @@ uint64_t LevelLength(uint8_t encoding, uint8_t alphaDepth, uint8_t alphaType, ui
 // every other entry 0. Only the first kMaxLevels levels fit in the tables.
 void FillLevelTables(BLPHeader& header, const uint32_t* sizes, size_t levelCount);
 
+void PackBlp1Header(const Blp1Header& header, uint8_t out[kBlp1HeaderSize]);
 Blp1Header ParseBlp1Header(const uint8_t in[kBlp1HeaderSize]);
 // The length stored at kBlp1JpegHeaderLengthAt.
+void PackBlp1JpegHeaderLength(uint32_t length, uint8_t out[4]);
 uint32_t ParseBlp1JpegHeaderLength(const uint8_t in[4]);
 
 // Whether the four bytes are "BLP1", or "BLP0" (levels kept in separate files, never read).
@@ -55,5 +57,10 @@ uint64_t Blp1DefaultLevel0Offset(const Blp1Header& header, uint32_t jpegHeaderLe
 // since its alpha is the fourth JPEG component whatever depth the header names (files with
 // alphaBits 9 exist).
 int Blp1DecodedPlanes(const Blp1Header& header);
+
+// Bytes of a w x h palette level as the writer lays it out: the indices, then the alpha bits of
+// every pixel for alphaBits 1, 4 and 8, ceil(w x h x alphaBits / 8) bytes (BLP2's plane drops
+// the bits of a last, partly filled byte).
+uint64_t Blp1PaletteLevelLength(uint32_t alphaBits, uint32_t w, uint32_t h);
 
 } // namespace blp

@@ -1,6 +1,6 @@
 #pragma once
-// BLP1 file layout: the 156-byte header, the content kinds and where level 0 lies.
-// BLP1 is only read; the plug-in and blpconv write BLP2.
+// BLP1 file layout: the 156-byte header, the content kinds, where the palette and the shared
+// JPEG header lie, and the values the writer sets that the header does not tell.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +18,12 @@ constexpr uint32_t kBlp1JpegHeaderAt = 160;
 
 constexpr uint32_t kBlp1Jpeg = 0;
 constexpr uint32_t kBlp1Palette = 1;
+
+// The most shared JPEG header bytes the engine takes: longer ones can crash it.
+constexpr uint32_t kBlp1MaxJpegHeader = 624;
+// `extra` as the engine's own files carry it.
+constexpr uint32_t kBlp1ExtraJpeg = 5;
+constexpr uint32_t kBlp1ExtraPalette = 4;
 
 struct Blp1Header {
     std::array<uint8_t, 4> magic{};

@@ -1,5 +1,6 @@
 #pragma once
 // One RGBA image + a save request -> the complete file, shared by every front end.
+#include "BLP/Blp1Header.h"
 #include "BLP/Header.h"
 #include "BLP/LevelImage.h"
 #include "BLP/SaveRequest.h"
@@ -14,16 +15,19 @@ namespace blp {
 struct EncodedImage {
     Status status = Status::Ok;
     std::string reason;         // one line for the user when refused, with the facts behind it
-    BLPHeader header;           // as packed at the start of `bytes`
-    std::vector<uint8_t> bytes; // the whole file: header, palette block, then every level
+    BLPHeader header;           // a BLP2 save's header, as packed at the start of `bytes`
+    Blp1Header blp1;            // a BLP1 save's header, as packed at the start of `bytes`
+    std::vector<uint8_t> bytes; // the whole file: header, palette block or JPEG header, levels
 };
 
 // level0 holds width x height RGBA pixels (planes 4) exactly as fetched; every smaller level is
-// halved from the one before. The level table comes from the sizes the request gives each level,
-// and every level is encoded into its slice of the file. Refused before anything is encoded,
-// with `bytes` empty: BadChoice (a request IsWritable refuses), BadDimensions (a side of 0,
-// planes other than 4, or fewer or more pixels than the sides say), NotPowerOfTwo, FileTooLarge
-// (a file beyond the header's 32-bit offsets, or a level the encoders cannot address).
+// halved from the one before, down to 1 x 1. The level table comes from each level's length:
+// the length the request gives a level of its sides, or for BLP1 JPEG content the length of its
+// compressed bytes, and the file is one buffer of header, palette block or shared JPEG header,
+// and the levels back to back. Refused with `bytes` empty: BadChoice (a request IsWritable
+// refuses), BadDimensions (a side of 0, planes other than 4, or fewer or more pixels than the
+// sides say), NotPowerOfTwo, FileTooLarge (a file beyond the header's 32-bit offsets, a level
+// the encoders cannot address, or a BLP1 side above 65535, 65500 for JPEG content).
 EncodedImage EncodeImage(LevelImage level0, const SaveRequest& request);
 
 // The same with every level given (an editor's layers, say): `chain` must hold level 0 and each
