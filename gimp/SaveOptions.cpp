@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+// file-blp-save numbers versions and compressions as the codec does, so they convert as they are.
+static_assert(int32_t(blp::Version::Blp1) == 1 && int32_t(blp::Version::Blp2) == 2);
+static_assert(int32_t(blp::Compression::Indexed) == 0 && int32_t(blp::Compression::Dxt) == 1 &&
+              int32_t(blp::Compression::Dxt5) == 2 &&
+              int32_t(blp::Compression::Uncompressed) == 3 && int32_t(blp::Compression::Jpeg) == 4);
+
 namespace {
 
 constexpr int32_t kVersions[] = {2, 1};
