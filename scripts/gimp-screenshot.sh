@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Photographs file-blp's export dialog, as GIMP 2.10 shows it, under Xvfb into
-# OUT_DIR/gimp-save-dialog.png (the README's picture lives in docs/). Needs gimp, xvfb and
-# imagemagick; the plug-in is installed by the README's step into a temporary GIMP2_DIRECTORY.
+# OUT_DIR/gimp-save-dialog.png (the README's picture lives in docs/). Needs gimp, xvfb,
+# imagemagick and x11-utils (xwininfo); the plug-in is installed by the README's step into a
+# temporary GIMP2_DIRECTORY.
 #
 # Usage: scripts/gimp-screenshot.sh BUILD_DIR OUT_DIR
 set -euo pipefail
