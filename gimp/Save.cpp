@@ -28,6 +28,7 @@ std::string SaveBlp(gint32 image, gint32 drawable, const char* filename,
     const std::string outside = OutsideNumbering(options);
     if (!outside.empty()) return Refusal(filename, outside);
     const blp::SaveRequest request = RequestFor(options);
+    if (!blp::IsWritable(request)) return Refusal(filename, blp::WhyNotWritable(request));
 
     gimp_progress_init_printf("Saving '%s'", gimp_filename_to_utf8(filename));
     blp::EncodedImage encoded;

@@ -29,8 +29,6 @@ std::string OutsideNumbering(const SaveOptions& options) {
                " is none of 0 indexed, 1 dxt, 2 dxt5, 3 uncompressed, 4 jpeg";
     if (!OneOf(options.alpha, kAlphas))
         return "alpha " + std::to_string(options.alpha) + " is none of 0, 1, 4, 8";
-    if (options.quality < 1 || options.quality > 100)
-        return "quality " + std::to_string(options.quality) + " is not from 1 to 100";
     if (options.mipmaps != 0 && options.mipmaps != 1)
         return "mipmaps " + std::to_string(options.mipmaps) + " is neither 0 nor 1";
     return {};
@@ -63,7 +61,7 @@ std::vector<int32_t> OfferedCompressions(int32_t version) {
 std::vector<int32_t> OfferedAlphas(int32_t version, int32_t compression) {
     std::vector<int32_t> offered;
     for (int32_t alpha : kAlphas)
-        if (blp::IsWritable(RequestFor({version, compression, alpha, 75, 0})))
+        if (blp::IsWritable(RequestFor({version, compression, alpha, blp::kDefaultJpegQuality, 0})))
             offered.push_back(alpha);
     return offered;
 }

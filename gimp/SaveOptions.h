@@ -9,13 +9,13 @@
 
 struct SaveOptions {
     int32_t version = 2;
-    int32_t compression = 1; // 0 indexed, 1 dxt, 2 dxt5, 3 uncompressed, 4 jpeg
-    int32_t alpha = 8;       // bits: 0, 1, 4 or 8
-    int32_t quality = 75;    // JPEG, 1 to 100
-    int32_t mipmaps = 0;     // 0: generated from the drawable, 1: the image's layers, top first
+    int32_t compression = 1;                    // 0 indexed, 1 dxt, 2 dxt5, 3 uncompressed, 4 jpeg
+    int32_t alpha = 8;                          // bits: 0, 1, 4 or 8
+    int32_t quality = blp::kDefaultJpegQuality; // JPEG content only
+    int32_t mipmaps = 0; // 0: generated from the drawable, 1: the image's layers, top first
 };
 
-constexpr int32_t kCompressionJpeg = 4;
+constexpr int32_t kCompressionJpeg = int32_t(blp::Compression::Jpeg);
 
 // Why a value lies outside the procedure's numbering (empty when none does). Which
 // combinations the writer takes is the codec's to say, through the request.

@@ -20,7 +20,7 @@ def blpconv_choice(version, compression, alpha, quality):
             "--alpha", ALPHAS.get(alpha, str(alpha))]
     if version != 2:
         args = ["--format", f"blp{version}"] + args
-    if compression == 4:
+    if version == 1 and compression == 4:
         args += ["--quality", str(quality)]
     return args
 
@@ -312,19 +312,26 @@ def add_save_refusals(suite):
 
 
 def add_choice_refusals(suite, image):
-    """Choices outside the procedure's numbering, and combinations the writer does not take."""
-    for version, compression, alpha, quality, mipmaps in (
-            (3, 1, 8, 75, 0), (2, 7, 8, 75, 0), (2, 1, 3, 75, 0), (1, 4, 8, 0, 0),
-            (1, 4, 8, 101, 0), (2, 1, 8, 75, 2),          # outside the numbering
-            (2, 4, 8, 75, 0), (1, 1, 8, 75, 0), (1, 3, 8, 75, 0), (1, 4, 4, 75, 0)):
+    """Choices outside the procedure's numbering, and combinations the writer does not take:
+    those in the words blpconv gives for the same choice."""
+    for version, compression, alpha, quality, mipmaps, same_as_blpconv in (
+            (3, 1, 8, 75, 0, False), (2, 7, 8, 75, 0, False), (2, 1, 3, 75, 0, False),
+            (2, 1, 8, 75, 2, False),  # outside the numbering
+            (2, 4, 8, 75, 0, True), (1, 1, 8, 75, 0, True), (1, 3, 8, 75, 0, True),
+            (1, 4, 4, 75, 0, True), (1, 4, 8, 0, 0, False), (1, 4, 8, 101, 0, False)):
         label = f"{version}-{compression}-{alpha}-{quality}-{mipmaps}"
         folder = suite.path("refuse-choice", label)
         os.makedirs(folder)
         target = os.path.join(folder, "out.blp")
         body = (f"(let* ((image (blp-open-png {q(image)}))) "
                 f"{save_call('image', '(blp-active image)', target, version, compression, alpha, quality, mipmaps)})")
+        args = blpconv_choice(version, compression, alpha, quality)
 
-        def check(outcome, target=target, folder=folder):
+        def check(outcome, target=target, folder=folder, args=args, same=same_as_blpconv):
+            if same:
+                line = suite.blpconv_run("encode", image, suite.path(f"{target}-blpconv"),
+                                         *args).stderr
+                return refused(outcome, target, line, folder)
             status, lines = outcome
             if status != "error" or f"{target}: " not in " ".join(lines):
                 return f"expected a refusal naming the file, got {status}: {lines}"
