@@ -21,7 +21,9 @@ struct PluginState {
     PluginData* pluginData = nullptr; // the locked private block
 
     std::vector<uint8_t> pixelBuffer; // ReadStart's decoded image, delivered by ReadContinue
-    std::vector<uint8_t> levelBytes;  // the last level read, its storage kept for the next open
+    // Storage kept from one call to the next: fresh memory is costly on some systems.
+    std::vector<uint8_t> levelBytes;             // the last level an open read
+    std::vector<uint8_t> fileBytes;              // the last file a save wrote
     std::optional<blp::SaveRequest> saveRequest; // the last options dialog confirmed with OK
 };
 

@@ -167,7 +167,9 @@ void WriteStart() {
     // code with an allocation failure.
     if (*gPlugin.result != noErr) return;
 
-    const blp::EncodedImage image = blp::EncodeImage(std::move(level0), *gPlugin.saveRequest);
+    blp::EncodedImage image =
+        blp::EncodeImage(std::move(level0), *gPlugin.saveRequest, std::move(gPlugin.fileBytes));
     *gPlugin.result = HostCodeOf(image.status);
     WriteFile(image.bytes);
+    gPlugin.fileBytes = std::move(image.bytes);
 }

@@ -50,10 +50,10 @@ uint64_t FileLength(const Blp1Header& header, size_t count) {
     return uint64_t(header.mipOffsets[count - 1]) + header.mipSizes[count - 1];
 }
 
-EncodedImage WithHeader(const Blp1Header& header, size_t count) {
+EncodedImage WithHeader(const Blp1Header& header, size_t count, std::vector<uint8_t> storage) {
     EncodedImage image;
     image.blp1 = header;
-    image.bytes.resize(size_t(FileLength(header, count)));
+    image.bytes = ZeroedFile(std::move(storage), size_t(FileLength(header, count)));
     PackBlp1Header(header, image.bytes.data());
     return image;
 }
@@ -61,8 +61,8 @@ EncodedImage WithHeader(const Blp1Header& header, size_t count) {
 // Level 0 at 1180, right after the palette: one common reader takes it from there whatever the
 // table says. The palette is made, and its median cut's copy of the colours gone, before the
 // file is allocated.
-EncodedImage EncodePaletteContent(LevelImage level0, const SaveRequest& request,
-                                  ChainSource chain) {
+EncodedImage EncodePaletteContent(LevelImage level0, const SaveRequest& request, ChainSource chain,
+                                  std::vector<uint8_t> storage) {
     Blp1Header header = HeaderFor(request, level0);
     const size_t count = MipLevelCount(level0.width, level0.height);
     std::vector<uint64_t> sizes;
@@ -74,7 +74,7 @@ EncodedImage EncodePaletteContent(LevelImage level0, const SaveRequest& request,
 
     const Palette palette = IndexedPalette(level0, request.alphaDepth);
     PaletteMapper mapper(palette);
-    EncodedImage image = WithHeader(header, count);
+    EncodedImage image = WithHeader(header, count, std::move(storage));
     uint8_t* const file = image.bytes.data();
     PackPalette(palette, file + kBlp1PaletteAt);
     ForEachLevel(std::move(level0), request, chain, [&](LevelImage& level, size_t k) {
@@ -86,7 +86,8 @@ EncodedImage EncodePaletteContent(LevelImage level0, const SaveRequest& request,
 
 // Each level is compressed as it comes; the file is laid out from their lengths once all are
 // known, with level 0 right after the shared header.
-EncodedImage EncodeJpegContent(LevelImage level0, const SaveRequest& request, ChainSource chain) {
+EncodedImage EncodeJpegContent(LevelImage level0, const SaveRequest& request, ChainSource chain,
+                               std::vector<uint8_t> storage) {
     Blp1Header header = HeaderFor(request, level0);
     const size_t count = MipLevelCount(level0.width, level0.height);
     JpegLevels jpeg(request.jpegQuality, request.alphaDepth == 8);
@@ -97,7 +98,7 @@ EncodedImage EncodeJpegContent(LevelImage level0, const SaveRequest& request, Ch
     if (!LayOutLevels(header, uint64_t(kBlp1JpegHeaderAt) + shared.size(), sizes))
         return Refused(Status::FileTooLarge);
 
-    EncodedImage image = WithHeader(header, count);
+    EncodedImage image = WithHeader(header, count, std::move(storage));
     uint8_t* const file = image.bytes.data();
     PackBlp1JpegHeaderLength(uint32_t(shared.size()), file + kBlp1JpegHeaderLengthAt);
     std::copy(shared.begin(), shared.end(), file + kBlp1JpegHeaderAt);
@@ -111,7 +112,8 @@ std::string Sides(uint32_t w, uint32_t h) {
 
 } // namespace
 
-EncodedImage EncodeBlp1Chain(LevelImage level0, const SaveRequest& request, ChainSource chain) {
+EncodedImage EncodeBlp1Chain(LevelImage level0, const SaveRequest& request, ChainSource chain,
+                             std::vector<uint8_t> storage) {
     const bool jpeg = request.encoding == Encoding::Jpeg;
     const uint32_t maxSide = jpeg ? kJpegMaxSide : kBlp1MaxSide;
     if (level0.width > maxSide || level0.height > maxSide)
@@ -119,8 +121,8 @@ EncodedImage EncodeBlp1Chain(LevelImage level0, const SaveRequest& request, Chai
                        std::string(Describe(Status::FileTooLarge)) + ": BLP1 " +
                            (jpeg ? "JPEG content takes sides up to " : "takes sides up to ") +
                            std::to_string(maxSide) + ", not " + Sides(level0.width, level0.height));
-    return jpeg ? EncodeJpegContent(std::move(level0), request, chain)
-                : EncodePaletteContent(std::move(level0), request, chain);
+    return jpeg ? EncodeJpegContent(std::move(level0), request, chain, std::move(storage))
+                : EncodePaletteContent(std::move(level0), request, chain, std::move(storage));
 }
 
 } // namespace blp::internal

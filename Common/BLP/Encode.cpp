@@ -76,11 +76,12 @@ MipOptions MipOptionsFor(const SaveRequest& request) {
     return mips;
 }
 
-EncodedImage EncodeChain(LevelImage level0, const SaveRequest& request, ChainSource chain) {
+EncodedImage EncodeChain(LevelImage level0, const SaveRequest& request, ChainSource chain,
+                         std::vector<uint8_t> storage) {
     const Status input = CheckLevel0Input(level0, request);
     if (input != Status::Ok) return Refused(input);
     if (request.version == Version::Blp1)
-        return internal::EncodeBlp1Chain(std::move(level0), request, chain);
+        return internal::EncodeBlp1Chain(std::move(level0), request, chain, std::move(storage));
     EncodedImage image;
     BLPHeader& header = image.header;
     header.magic = {'B', 'L', 'P', '2'};
@@ -106,7 +107,8 @@ EncodedImage EncodeChain(LevelImage level0, const SaveRequest& request, ChainSou
 
     const size_t count = MipLevelCount(level0.width, level0.height);
     // The palette block stays zero unless indexed; every level's slice is written in full.
-    image.bytes.resize(size_t(header.mipOffsets[count - 1]) + header.mipSizes[count - 1]);
+    image.bytes = internal::ZeroedFile(std::move(storage), size_t(header.mipOffsets[count - 1]) +
+                                                               header.mipSizes[count - 1]);
     uint8_t* const file = image.bytes.data();
     PackHeader(header, file);
     if (indexed) PackPalette(palette, file + kHeaderSize);
@@ -149,9 +151,10 @@ std::string ChainMismatch(const std::vector<LevelImage>& chain) {
 
 } // namespace
 
-EncodedImage EncodeImage(LevelImage level0, const SaveRequest& request) {
+EncodedImage EncodeImage(LevelImage level0, const SaveRequest& request,
+                         std::vector<uint8_t> storage) {
     if (!HalvesEvenly(level0)) return RefusedSides(level0);
-    return internal::EncodeAnySides(std::move(level0), request);
+    return internal::EncodeAnySides(std::move(level0), request, std::move(storage));
 }
 
 EncodedImage EncodeLevels(std::vector<LevelImage> chain, const SaveRequest& request) {
@@ -165,11 +168,17 @@ EncodedImage EncodeLevels(std::vector<LevelImage> chain, const SaveRequest& requ
                            std::string(Describe(Status::ChainMismatch)) + ": " + mismatch);
     }
     LevelImage first = std::move(level0);
-    return EncodeChain(std::move(first), request, ChainSource{&chain});
+    return EncodeChain(std::move(first), request, ChainSource{&chain}, {});
 }
 
-EncodedImage internal::EncodeAnySides(LevelImage level0, const SaveRequest& request) {
-    return EncodeChain(std::move(level0), request, ChainSource{});
+EncodedImage internal::EncodeAnySides(LevelImage level0, const SaveRequest& request,
+                                      std::vector<uint8_t> storage) {
+    return EncodeChain(std::move(level0), request, ChainSource{}, std::move(storage));
+}
+
+std::vector<uint8_t> internal::ZeroedFile(std::vector<uint8_t> storage, size_t length) {
+    storage.assign(length, 0);
+    return storage;
 }
 
 LevelImage internal::ChainSource::Next(const LevelImage& level, size_t k,

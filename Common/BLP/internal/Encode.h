@@ -11,7 +11,8 @@
 
 namespace blp::internal {
 
-EncodedImage EncodeAnySides(LevelImage level0, const SaveRequest& request);
+EncodedImage EncodeAnySides(LevelImage level0, const SaveRequest& request,
+                            std::vector<uint8_t> storage = {});
 
 // The level after `level` in the file: halved from it with the mip options, or the next of the
 // levels given.
@@ -36,6 +37,10 @@ EncodedImage Refused(Status status, std::string reason = {});
 Palette IndexedPalette(LevelImage& level0, uint8_t alphaDepth);
 
 // BLP1's writer, for a request IsWritable takes and a level 0 of RGBA pixels of its sides.
-EncodedImage EncodeBlp1Chain(LevelImage level0, const SaveRequest& request, ChainSource chain);
+EncodedImage EncodeBlp1Chain(LevelImage level0, const SaveRequest& request, ChainSource chain,
+                             std::vector<uint8_t> storage);
+
+// The file's `length` bytes, all 0, in `storage`'s memory.
+std::vector<uint8_t> ZeroedFile(std::vector<uint8_t> storage, size_t length);
 
 } // namespace blp::internal

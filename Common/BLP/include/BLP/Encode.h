@@ -28,7 +28,12 @@ struct EncodedImage {
 // refuses), BadDimensions (a side of 0, planes other than 4, or fewer or more pixels than the
 // sides say), NotPowerOfTwo, FileTooLarge (a file beyond the header's 32-bit offsets, a level
 // the encoders cannot address, or a BLP1 side above 65535, 65500 for JPEG content).
-EncodedImage EncodeImage(LevelImage level0, const SaveRequest& request);
+//
+// `storage` is memory for the file's bytes, its capacity taken over: a front end that saves
+// again and again hands back the last file's bytes, so no save needs fresh memory for its file
+// (fresh pages cost about 0.75 ms a MiB under Wine).
+EncodedImage EncodeImage(LevelImage level0, const SaveRequest& request,
+                         std::vector<uint8_t> storage = {});
 
 // The same with every level given (an editor's layers, say): `chain` must hold level 0 and each
 // level down to 1 x 1 at the sides halving gives (ChainMismatch otherwise), all RGBA.
