@@ -27,15 +27,6 @@ BLPHeader AsBlp2Palette(const Blp1Header& header) {
     return blp2;
 }
 
-std::string SizeCause(uint32_t w, uint32_t h) {
-    return "is " + Num(w) + " x " + Num(h) +
-           ", no decodable size (zero, negative as int32, or 2 GiB or more as RGBA)";
-}
-
-Blp1Outcome Fail(Status status, std::string cause) {
-    return Blp1Outcome{status, std::move(cause)};
-}
-
 // BLP1 stores the bits of every pixel, a last byte partly filled included; BLP2's decoding
 // leaves the pixels of that byte at alpha 0. They are read when the level holds the byte.
 void DecodeAlphaTail(uint32_t alphaBits, size_t n, const uint8_t* level, size_t levelSize,
@@ -47,23 +38,6 @@ void DecodeAlphaTail(uint32_t alphaBits, size_t n, const uint8_t* level, size_t 
         const size_t at = i % perByte;
         out[i * 4 + 3] = alphaBits == 1 ? ((last >> at) & 1 ? 255 : 0)
                                         : uint8_t(17 * ((last >> (4 * at)) & 0x0F));
-    }
-}
-
-Blp1Outcome Judge(const Blp1Header& header, uint32_t w, uint32_t h, size_t levelSize) {
-    switch (CheckBlp1Level(header, w, h, levelSize)) {
-    case Status::Ok:
-        return {};
-    case Status::UnknownCompression:
-        return Fail(Status::UnknownCompression, "cannot be decoded: compression " +
-                                                    Num(header.compression) +
-                                                    " has no decoder (0 is JPEG, 1 palette)");
-    case Status::BadDimensions:
-        return Fail(Status::BadDimensions, SizeCause(w, h));
-    default:
-        return Fail(Status::LevelTooShort, "has " + Num(levelSize) +
-                                               " bytes; its palette content needs " +
-                                               Num(Blp1PaletteLevelBytes(header, w, h)));
     }
 }
 
@@ -162,25 +136,23 @@ Status CheckBlp1Level(const Blp1Header& header, uint32_t w, uint32_t h, size_t l
     return CheckLevel(AsBlp2Palette(header), w, h, levelSize);
 }
 
-Blp1Outcome DecodeBlp1PaletteLevel(const Blp1Header& header, const Palette& palette, uint32_t w,
-                                   uint32_t h, const uint8_t* level, size_t levelSize,
-                                   std::vector<uint8_t>& out) {
-    Blp1Outcome outcome = Judge(header, w, h, levelSize);
-    if (outcome.status != Status::Ok) return outcome;
-    if (header.compression != kBlp1Palette)
-        return Fail(Status::UnknownCompression, "is JPEG content, not palette indices");
+Status DecodeBlp1PaletteLevel(const Blp1Header& header, const Palette& palette, uint32_t w,
+                              uint32_t h, const uint8_t* level, size_t levelSize,
+                              std::vector<uint8_t>& out) {
+    const Status check = CheckBlp1Level(header, w, h, levelSize);
+    if (check != Status::Ok) return check;
+    if (header.compression != kBlp1Palette) return Status::UnknownCompression;
     DecodeLevel(AsBlp2Palette(header), palette, w, h, level, levelSize, out);
     DecodeAlphaTail(header.alphaBits, size_t(w) * h, level, levelSize, out);
-    return outcome;
+    return Status::Ok;
 }
 
-Blp1Outcome DecodeBlp1JpegLevel(const Blp1Header& header, uint32_t w, uint32_t h,
-                                const uint8_t* stream, size_t streamSize,
-                                std::vector<uint8_t>& out) {
-    Blp1Outcome outcome = Judge(header, w, h, streamSize);
-    if (outcome.status != Status::Ok) return outcome;
-    if (header.compression != kBlp1Jpeg)
-        return Fail(Status::UnknownCompression, "is palette content, not JPEG");
+LevelOutcome DecodeBlp1JpegLevel(const Blp1Header& header, uint32_t w, uint32_t h,
+                                 const uint8_t* stream, size_t streamSize,
+                                 std::vector<uint8_t>& out) {
+    const Status check = CheckBlp1Level(header, w, h, streamSize);
+    if (check != Status::Ok) return {check, {}};
+    if (header.compression != kBlp1Jpeg) return {Status::UnknownCompression, {}};
 
     jpeg_decompress_struct info{};
     JpegErrors errors{};
@@ -198,16 +170,9 @@ Blp1Outcome DecodeBlp1JpegLevel(const Blp1Header& header, uint32_t w, uint32_t h
     if (!RunDecoder(info, errors, stream, streamSize, w, h, Blp1DecodedPlanes(header), out,
                     cause)) {
         std::vector<uint8_t>().swap(out);
-        return Fail(Status::BadJpeg, cause);
+        return {Status::BadJpeg, cause};
     }
-    return outcome;
-}
-
-std::vector<uint8_t> JoinJpegStream(const uint8_t* jpegHeader, size_t headerSize,
-                                    const uint8_t* level, size_t levelSize) {
-    std::vector<uint8_t> stream(jpegHeader, jpegHeader + headerSize);
-    stream.insert(stream.end(), level, level + levelSize);
-    return stream;
+    return {};
 }
 
 } // namespace blp

@@ -191,9 +191,8 @@ LevelOutcome DecodeJpegLevel(ByteSource& source, const FileInfo& info, const Lev
     if (!source.Read(kBlp1JpegHeaderAt, headerLength, stream.get()) ||
         !source.Read(at.offset, at.length, stream.get() + headerLength))
         return {Status::ReadFailed, {}};
-    const Blp1Outcome outcome =
-        DecodeBlp1JpegLevel(info.blp1, w, h, stream.get(), size_t(headerLength) + at.length, out);
-    return {outcome.status, outcome.cause};
+    return DecodeBlp1JpegLevel(info.blp1, w, h, stream.get(), size_t(headerLength) + at.length,
+                               out);
 }
 
 LevelOutcome DecodeBlp1PaletteLevelAt(ByteSource& source, const FileInfo& info,
@@ -203,9 +202,7 @@ LevelOutcome DecodeBlp1PaletteLevelAt(ByteSource& source, const FileInfo& info,
     if (check != Status::Ok) return {check, {}};
     const uint8_t* bytes = source.Fetch(at.offset, at.length);
     if (!bytes) return {Status::ReadFailed, {}};
-    const Blp1Outcome outcome =
-        DecodeBlp1PaletteLevel(info.blp1, info.palette, w, h, bytes, at.length, out);
-    return {outcome.status, outcome.cause};
+    return {DecodeBlp1PaletteLevel(info.blp1, info.palette, w, h, bytes, at.length, out), {}};
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The BLP1 part of the codec: header fields, where level 0 lies, planes, palette levels and
 // JPEG levels (against libjpeg decoding the whole stream on its own), and every refusal.
-#include "BLP/internal/Layout.h"
-#include "BLP/internal/Blp1Decode.h"
 #include "BLP/Blp1Header.h"
+#include "BLP/internal/Blp1Decode.h"
+#include "BLP/internal/Layout.h"
 #include "Blp1Builder.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +27,6 @@ RgbaLevel Pattern(uint32_t w, uint32_t h) {
                               {uint8_t(40 + 160 * x / w), uint8_t(200 - 150 * y / h),
                                uint8_t(230 - 100 * x / w), uint8_t(60 + 120 * (x + y) / (w + h))});
     return level;
-}
-
-Bytes Joined(const Blp1File& file, size_t level) {
-    return blp::JoinJpegStream(file.jpegHeader.data(), file.jpegHeader.size(),
-                               file.levels[level].data(), file.levels[level].size());
 }
 
 blp::Blp1Header HeaderOf(const Blp1File& file) {
@@ -118,13 +113,11 @@ TEST(Blp1Palette, AlphaBitsChooseThePlaneAndTheLength) {
         for (size_t i = 0; i < level.size(); ++i)
             level[i] = uint8_t(11 * i + 1);
         Bytes out;
-        EXPECT_EQ(
-            blp::DecodeBlp1PaletteLevel(h, palette, 5, 3, level.data(), c.needed - 1, out).status,
-            blp::Status::LevelTooShort);
+        EXPECT_EQ(blp::DecodeBlp1PaletteLevel(h, palette, 5, 3, level.data(), c.needed - 1, out),
+                  blp::Status::LevelTooShort);
         EXPECT_TRUE(out.empty());
-        ASSERT_EQ(
-            blp::DecodeBlp1PaletteLevel(h, palette, 5, 3, level.data(), level.size(), out).status,
-            blp::Status::Ok);
+        ASSERT_EQ(blp::DecodeBlp1PaletteLevel(h, palette, 5, 3, level.data(), level.size(), out),
+                  blp::Status::Ok);
         ASSERT_EQ(out.size(), size_t(15 * c.planes));
         for (size_t i = 0; i < 15; ++i) {
             const blp::PaletteEntry& e = palette[level[i]];
@@ -163,11 +156,11 @@ TEST(Blp1Jpeg, LevelsMatchLibjpegOnTheWholeStream) {
         const blp::Blp1Header h = HeaderOf(file);
         for (size_t k = 0; k < levels.size(); ++k) {
             SCOPED_TRACE("level " + std::to_string(k));
-            const Bytes stream = Joined(file, k);
+            const Bytes stream = blptest::LevelStream(file, k);
             const Bytes expected =
                 blptest::DecodeWholeJpeg(blptest::LevelStream(file, k), c.alphaBits == 0 ? 3 : 4);
             Bytes out;
-            const blp::Blp1Outcome outcome = blp::DecodeBlp1JpegLevel(
+            const blp::LevelOutcome outcome = blp::DecodeBlp1JpegLevel(
                 h, levels[k].width, levels[k].height, stream.data(), stream.size(), out);
             ASSERT_EQ(outcome.status, blp::Status::Ok) << outcome.cause;
             EXPECT_EQ(out, expected);
@@ -181,7 +174,7 @@ TEST(Blp1Jpeg, ChannelsStayInPlace) {
     const RgbaLevel source = Pattern(32, 32);
     for (bool adobe : {false, true}) {
         const Blp1File file = blptest::JpegBlp1({source}, 8, 100, adobe);
-        const Bytes stream = Joined(file, 0);
+        const Bytes stream = blptest::LevelStream(file, 0);
         Bytes out;
         ASSERT_EQ(
             blp::DecodeBlp1JpegLevel(HeaderOf(file), 32, 32, stream.data(), stream.size(), out)
@@ -197,14 +190,13 @@ TEST(Blp1Jpeg, ChannelsStayInPlace) {
 // Streams that cannot be this level's image are refused with a cause and leave no pixels.
 TEST(Blp1Jpeg, RefusedStreams) {
     const Blp1File file = blptest::JpegBlp1({Pattern(16, 16)}, 8, 75);
-    const Bytes whole = Joined(file, 0);
+    const Bytes whole = blptest::LevelStream(file, 0);
     const size_t shared = file.jpegHeader.size();
     // The same sides, three components.
     const Bytes threeComponents =
         blptest::EncodeJpeg(Bytes(16 * 16 * 3, 0x80), 16, 16, 3, 75, false);
     Bytes corrupt = whole;
-    for (size_t i = whole.size() - 60; i < whole.size() - 10; ++i)
-        corrupt[i] = 0xFF; // markers inside the entropy-coded data
+    std::fill(corrupt.end() - 60, corrupt.end() - 10, 0xFF); // markers inside the scan
     Bytes noEndMarker(whole.begin(), whole.end() - 2);
 
     struct Case {
@@ -231,7 +223,7 @@ TEST(Blp1Jpeg, RefusedStreams) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes out(5, 1);
-        const blp::Blp1Outcome outcome =
+        const blp::LevelOutcome outcome =
             blp::DecodeBlp1JpegLevel(h, c.w, c.h, c.stream.data(), c.stream.size(), out);
         EXPECT_EQ(outcome.status, blp::Status::BadJpeg);
         EXPECT_NE(outcome.cause.find(c.cause), std::string::npos) << outcome.cause;

@@ -55,8 +55,11 @@ uint32_t SharedLength(const Bytes& file) {
 
 // Level k's shared header and own bytes, as one stream.
 Bytes LevelStream(const Bytes& file, const Blp1Header& header, size_t k) {
-    return JoinJpegStream(file.data() + kBlp1JpegHeaderAt, SharedLength(file),
-                          file.data() + header.mipOffsets[k], header.mipSizes[k]);
+    Bytes stream(file.begin() + kBlp1JpegHeaderAt,
+                 file.begin() + kBlp1JpegHeaderAt + SharedLength(file));
+    const auto level = file.begin() + header.mipOffsets[k];
+    stream.insert(stream.end(), level, level + header.mipSizes[k]);
+    return stream;
 }
 
 // Level k as our reader decodes it, RGB(A).
@@ -64,12 +67,12 @@ Bytes DecodedLevel(const Bytes& file, size_t k) {
     const Blp1Header header = ParseBlp1Header(file.data());
     const uint32_t w = MipSide(header.width, k), h = MipSide(header.height, k);
     Bytes out;
-    Blp1Outcome outcome;
+    LevelOutcome outcome;
     if (header.compression == kBlp1Jpeg) {
         const Bytes stream = LevelStream(file, header, k);
         outcome = DecodeBlp1JpegLevel(header, w, h, stream.data(), stream.size(), out);
     } else {
-        outcome =
+        outcome.status =
             DecodeBlp1PaletteLevel(header, ParsePalette(file.data() + kBlp1PaletteAt), w, h,
                                    file.data() + header.mipOffsets[k], header.mipSizes[k], out);
     }

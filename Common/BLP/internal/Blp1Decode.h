@@ -4,6 +4,7 @@
 // Out: interleaved RGB(A), Blp1DecodedPlanes planes.
 #include "BLP/Blp1Header.h"
 #include "BLP/Header.h"
+#include "BLP/Reader.h"
 #include "BLP/Status.h"
 #include "Layout.h"
 
@@ -13,11 +14,6 @@
 #include <vector>
 
 namespace blp {
-
-struct Blp1Outcome {
-    Status status = Status::Ok;
-    std::string cause; // one line for the user when the status is not Ok
-};
 
 // Bytes a w x h palette level needs: the indices, and the alpha plane for alphaBits 1, 4 and 8
 // (other depths store no plane that could be read), as LevelLength counts them. 0 for JPEG
@@ -29,22 +25,20 @@ uint64_t Blp1PaletteLevelBytes(const Blp1Header& header, uint32_t w, uint32_t h)
 // nothing; a JPEG stream is judged only when decoded (BadJpeg).
 Status CheckBlp1Level(const Blp1Header& header, uint32_t w, uint32_t h, size_t levelSize);
 
-// Decodes a w x h palette level (`palette`: 256 entries as in the file). The status and cause
-// of CheckBlp1Level on failure, with `out` untouched.
-Blp1Outcome DecodeBlp1PaletteLevel(const Blp1Header& header, const Palette& palette, uint32_t w,
-                                   uint32_t h, const uint8_t* level, size_t levelSize,
-                                   std::vector<uint8_t>& out);
+// Decodes a w x h palette level (`palette`: 256 entries as in the file). CheckBlp1Level's
+// status, or UnknownCompression for JPEG content, on failure, with `out` untouched.
+Status DecodeBlp1PaletteLevel(const Blp1Header& header, const Palette& palette, uint32_t w,
+                              uint32_t h, const uint8_t* level, size_t levelSize,
+                              std::vector<uint8_t>& out);
 
 // Decodes a w x h JPEG level: `stream` is the shared JPEG header followed by the level's bytes.
 // The stream's own sides and component count are compared with the level before any pixel
 // buffer is made; every libjpeg warning (corrupt or truncated data, a missing end marker)
-// refuses the level. Bytes after the end marker are not read. On failure `out` is left empty.
-Blp1Outcome DecodeBlp1JpegLevel(const Blp1Header& header, uint32_t w, uint32_t h,
-                                const uint8_t* stream, size_t streamSize,
-                                std::vector<uint8_t>& out);
-
-// The shared JPEG header and a level's bytes as the one stream DecodeBlp1JpegLevel reads.
-std::vector<uint8_t> JoinJpegStream(const uint8_t* jpegHeader, size_t headerSize,
-                                    const uint8_t* level, size_t levelSize);
+// refuses the level (BadJpeg, with libjpeg's words as the cause). Bytes after the end marker
+// are not read. CheckBlp1Level's status, or UnknownCompression for palette content, before
+// that. On failure `out` is left empty.
+LevelOutcome DecodeBlp1JpegLevel(const Blp1Header& header, uint32_t w, uint32_t h,
+                                 const uint8_t* stream, size_t streamSize,
+                                 std::vector<uint8_t>& out);
 
 } // namespace blp
