@@ -20,13 +20,6 @@ namespace {
 using namespace blpconvtest;
 using blp::LevelImage;
 
-void SavePng(const std::string& path, const LevelImage& image) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    ASSERT_TRUE(blpconv::EncodePng(image, bytes, error)) << error;
-    WriteBytes(path, bytes);
-}
-
 // A BLP1 request by its fields: no alphaType, the quality options at their defaults.
 blp::SaveRequest Blp1Request(blp::Encoding encoding, uint8_t alphaDepth, uint8_t quality) {
     blp::SaveRequest request;

@@ -2,6 +2,7 @@
 // Shared by the converter's tests: a scratch folder, the built binary run as users run it,
 // and small generated images.
 #include "BLP/LevelImage.h"
+#include "png_io.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,13 @@ inline std::vector<uint8_t> ReadBytes(const fs::path& path) {
 inline void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+inline void SavePng(const fs::path& path, const blp::LevelImage& image) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(blpconv::EncodePng(image, bytes, error)) << error;
+    WriteBytes(path, bytes);
 }
 
 // Runs the built blpconv with stdout and stderr captured (stderr is a file, not a terminal).

@@ -16,13 +16,6 @@ namespace {
 using namespace blpconvtest;
 using blp::LevelImage;
 
-void SavePng(const std::string& path, const LevelImage& image) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    ASSERT_TRUE(blpconv::EncodePng(image, bytes, error)) << error;
-    WriteBytes(path, bytes);
-}
-
 LevelImage Load(const std::string& path) {
     LevelImage image;
     std::string error;

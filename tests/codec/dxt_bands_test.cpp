@@ -7,6 +7,7 @@
 #include "BLP/internal/Layout.h"
 
 #include "DialogRequest.h"
+#include "Fnv1a.h"
 
 #include <gtest/gtest.h>
 #include <squish.h>
@@ -26,15 +27,7 @@ namespace {
 
 using blptest::Blp2Request;
 using Bytes = std::vector<uint8_t>;
-
-uint64_t Fnv1a64(const Bytes& bytes) {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (const uint8_t byte : bytes) {
-        hash ^= byte;
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
+using blptest::Fnv1a64;
 
 uint32_t Mix(uint32_t x) {
     x ^= x >> 16;

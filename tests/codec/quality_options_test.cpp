@@ -7,6 +7,7 @@
 #include "BLP/internal/MipFilter.h"
 
 #include "DialogRequest.h"
+#include "Fnv1a.h"
 #include "RandomLevel.h"
 
 #include <gtest/gtest.h>
@@ -28,19 +29,11 @@ namespace {
 using blptest::DialogRequest;
 using blptest::RandomLevel;
 using Bytes = std::vector<uint8_t>;
+using blptest::Fnv1a64;
 
 constexpr MipFilter kFilters[] = {MipFilter::Box, MipFilter::Triangle, MipFilter::Mitchell,
                                   MipFilter::Lanczos, MipFilter::Kaiser};
 constexpr const char* kFilterNames[] = {"box", "triangle", "mitchell", "lanczos", "kaiser"};
-
-uint64_t Fnv1a64(const Bytes& bytes) {
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (const uint8_t byte : bytes) {
-        hash ^= byte;
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
 
 LevelImage MakeLevel(uint32_t width, uint32_t height,
                      const std::function<void(uint32_t, uint32_t, uint8_t*)>& pixel) {
