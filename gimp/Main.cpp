@@ -13,6 +13,10 @@
 
 namespace {
 
+// file-blp-save's parameters, and file-blp-save2's: the same, then the quality options.
+constexpr gint kSaveParams = 10;
+constexpr gint kSave2Params = 18;
+
 GimpParamDef Param(GimpPDBArgType type, const char* name, const char* description) {
     return {type, const_cast<gchar*>(name), const_cast<gchar*>(description)};
 }
@@ -71,7 +75,27 @@ void Query() {
         Param(GIMP_PDB_INT32, "mipmaps",
               "0: generate the mip chain from the drawable; 1: the image's layers, top first, are "
               "the levels"),
+        // file-blp-save2 only, from here on.
+        Param(GIMP_PDB_INT32, "mip-filter",
+              "The filter each generated level is halved with: 0 box (2 x 2 average), "
+              "1 triangle, 2 mitchell, 3 lanczos, 4 kaiser"),
+        Param(GIMP_PDB_INT32, "mip-wrap",
+              "What the filter reads beyond an edge: 0 clamp, 1 repeat (tiling), 2 mirror"),
+        Param(GIMP_PDB_INT32, "mip-gamma",
+              "0: filter the stored values; 1: filter sRGB colour in linear light"),
+        Param(GIMP_PDB_INT32, "mip-weight-alpha",
+              "1: average colour weighted by alpha, so colour under alpha 0 does not bleed"),
+        Param(GIMP_PDB_FLOAT, "alpha-coverage",
+              "0: off; T above 0 and below 1: every level keeps level 0's share of pixels "
+              "with alpha >= T x 255"),
+        Param(GIMP_PDB_INT32, "dxt-fit",
+              "DXT colour fit: 0 cluster, 1 iterative, 2 range, 3 balanced (range, then cluster "
+              "where range leaves a block visibly off)"),
+        Param(GIMP_PDB_INT32, "dxt-metric", "DXT colour error weights: 0 perceptual, 1 uniform"),
+        Param(GIMP_PDB_INT32, "dxt-weight-alpha",
+              "1: weigh each pixel's colour in the fit by its alpha"),
     };
+    static_assert(G_N_ELEMENTS(saveArgs) == kSave2Params);
     gimp_install_procedure(
         kSaveProc, "Exports BLP1 and BLP2 textures",
         "Exports the drawable, or the image's layers as the mip levels, as a BLP1 (JPEG or "
@@ -79,9 +103,19 @@ void Query() {
         "those blpconv encode writes for the same choices. Grey and indexed images are saved "
         "as their RGB(A) pixels; sides must be powers of two.",
         "BLP texture tools", "BLP texture tools", "2026", "BLP texture", "RGB*, GRAY*, INDEXED*",
-        GIMP_PLUGIN, G_N_ELEMENTS(saveArgs), 0, saveArgs, nullptr);
+        GIMP_PLUGIN, kSaveParams, 0, saveArgs, nullptr);
     gimp_register_file_handler_mime(kSaveProc, "image/x-blp");
     gimp_register_save_handler(kSaveProc, "blp", "");
+
+    // Left unregistered as a save handler, as GIMP's own file-png-save2 and file-tiff-save2
+    // are: a second handler for .blp would be listed twice among the export file types.
+    gimp_install_procedure(
+        kSave2Proc, "Exports BLP1 and BLP2 textures, with the texture quality options",
+        "file-blp-save with the options of how the mip levels are made and the DXT blocks fit "
+        "after its parameters; at their defaults the file is file-blp-save's. With mipmaps 0 "
+        "the bytes are those blpconv encode writes for the same choices.",
+        "BLP texture tools", "BLP texture tools", "2026", nullptr, "RGB*, GRAY*, INDEXED*",
+        GIMP_PLUGIN, kSave2Params, 0, saveArgs, nullptr);
 }
 
 GimpParam gValues[4];
@@ -129,16 +163,33 @@ void RunThumbnail(const GimpParam* params, gint count, gint* resultCount, GimpPa
     *resultCount = 4;
 }
 
-void RunSave(const GimpParam* params, gint count, gint* resultCount, GimpParam** results) {
+// The choices a non-interactive call gives: file-blp-save's, and file-blp-save2's quality
+// options after them.
+SaveOptions FromParams(const GimpParam* params, gint count) {
+    SaveOptions options{params[5].data.d_int32, params[6].data.d_int32, params[7].data.d_int32,
+                        params[8].data.d_int32, params[9].data.d_int32};
+    if (count == kSaveParams) return options;
+    options.mipFilter = params[10].data.d_int32;
+    options.mipWrap = params[11].data.d_int32;
+    options.mipGamma = params[12].data.d_int32;
+    options.mipWeightAlpha = params[13].data.d_int32;
+    options.alphaCoverage = static_cast<float>(params[14].data.d_float);
+    options.dxtFit = params[15].data.d_int32;
+    options.dxtMetric = params[16].data.d_int32;
+    options.dxtWeightAlpha = params[17].data.d_int32;
+    return options;
+}
+
+void RunSave(const GimpParam* params, gint count, gint expected, gint* resultCount,
+             GimpParam** results) {
     if (count < 5) return Finish(resultCount, results, GIMP_PDB_CALLING_ERROR, "");
     const auto mode = static_cast<GimpRunMode>(params[0].data.d_int32);
     SaveOptions options;
     if (gimp_get_data_size(kSaveProc) == sizeof options)
         gimp_get_data(kSaveProc, &options); // the last choices made in this GIMP session
     if (mode == GIMP_RUN_NONINTERACTIVE) {
-        if (count != 10) return Finish(resultCount, results, GIMP_PDB_CALLING_ERROR, "");
-        options = {params[5].data.d_int32, params[6].data.d_int32, params[7].data.d_int32,
-                   params[8].data.d_int32, params[9].data.d_int32};
+        if (count != expected) return Finish(resultCount, results, GIMP_PDB_CALLING_ERROR, "");
+        options = FromParams(params, count);
     }
     if (mode == GIMP_RUN_INTERACTIVE && !RunSaveDialog(options))
         return Finish(resultCount, results, GIMP_PDB_CANCEL, "");
@@ -155,7 +206,10 @@ void Run(const gchar* name, gint count, const GimpParam* params, gint* resultCou
     if (std::strcmp(name, kLoadProc) == 0) return RunLoad(params, count, resultCount, results);
     if (std::strcmp(name, kThumbProc) == 0)
         return RunThumbnail(params, count, resultCount, results);
-    if (std::strcmp(name, kSaveProc) == 0) return RunSave(params, count, resultCount, results);
+    if (std::strcmp(name, kSaveProc) == 0)
+        return RunSave(params, count, kSaveParams, resultCount, results);
+    if (std::strcmp(name, kSave2Proc) == 0)
+        return RunSave(params, count, kSave2Params, resultCount, results);
     Finish(resultCount, results, GIMP_PDB_CALLING_ERROR, "");
 }
 

@@ -46,6 +46,8 @@ struct Dialog {
     GtkWidget* compression;
     GtkWidget* alpha;
     GtkObject* quality;
+    GtkWidget* mipOptions = nullptr;
+    GtkWidget* dxtOptions = nullptr;
     bool refilling = false; // a list being refilled sends "changed" that is not the user's
 };
 
@@ -74,6 +76,8 @@ void Update(Dialog& dialog) {
     options.alpha = KeepOffered(options.alpha, alphas);
     Refill(dialog.alpha, alphas, AlphaLabel, options.alpha);
     gimp_scale_entry_set_sensitive(dialog.quality, TakesQuality(options));
+    gtk_widget_set_sensitive(dialog.mipOptions, TakesMipOptions(options));
+    gtk_widget_set_sensitive(dialog.dxtOptions, TakesDxtOptions(options));
     dialog.refilling = false;
 }
 
@@ -92,9 +96,87 @@ void OnChoice(GtkWidget* combo, gpointer data) {
     Update(dialog);
 }
 
+void OnMipmaps(GtkWidget* button, gpointer data) {
+    if (!gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button))) return;
+    auto& dialog = *static_cast<Dialog*>(data);
+    // gimp_int_radio_group_new keeps each button's value there.
+    dialog.options->mipmaps =
+        GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "gimp-item-data"));
+    Update(dialog);
+}
+
+void OnCoverage(GtkAdjustment* adjustment, gpointer data) {
+    *static_cast<float*>(data) = static_cast<float>(gtk_adjustment_get_value(adjustment));
+}
+
 GtkWidget* AttachCombo(GtkWidget* table, int row, const char* label, GtkWidget* combo) {
     gimp_table_attach_aligned(GTK_TABLE(table), 0, row, label, 0.0, 0.5, combo, 2, FALSE);
     return combo;
+}
+
+// A quality option's list: nothing else hangs on it, so the choice goes straight to its field.
+void AttachOption(GtkWidget* table, int row, const char* label, GtkWidget* combo, int32_t* field) {
+    gimp_int_combo_box_connect(GIMP_INT_COMBO_BOX(combo), *field,
+                               G_CALLBACK(gimp_int_combo_box_get_active), field);
+    AttachCombo(table, row, label, combo);
+}
+
+void AttachCheck(GtkWidget* table, int row, const char* label, int32_t* field) {
+    GtkWidget* check = gtk_check_button_new_with_mnemonic(label);
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(check), *field != 0);
+    g_signal_connect(check, "toggled", G_CALLBACK(gimp_toggle_button_update), field);
+    gtk_table_attach_defaults(GTK_TABLE(table), check, 0, 3, row, row + 1);
+}
+
+GtkWidget* NewTable(int rows) {
+    GtkWidget* table = gtk_table_new(rows, 3, FALSE);
+    gtk_table_set_row_spacings(GTK_TABLE(table), 6);
+    gtk_table_set_col_spacings(GTK_TABLE(table), 6);
+    return table;
+}
+
+GtkWidget* Framed(const char* title, GtkWidget* table) {
+    GtkWidget* frame = gimp_frame_new(title);
+    gtk_container_add(GTK_CONTAINER(frame), table);
+    return frame;
+}
+
+// The values are the procedure's numbering (SaveOptions.h).
+GtkWidget* MipOptionsFrame(SaveOptions& options) {
+    GtkWidget* table = NewTable(5);
+    AttachOption(table, 0, "_Filter:",
+                 gimp_int_combo_box_new("Box (2 x 2 average)", 0, "Triangle", 1, "Mitchell", 2,
+                                        "Lanczos", 3, "Kaiser", 4, nullptr),
+                 &options.mipFilter);
+    AttachOption(
+        table, 1, "_Edges:",
+        gimp_int_combo_box_new("Clamp", 0, "Repeat (tiling texture)", 1, "Mirror", 2, nullptr),
+        &options.mipWrap);
+    AttachCheck(table, 2, "Filter colour in _linear light (sRGB)", &options.mipGamma);
+    AttachCheck(table, 3, "_Weigh colour by alpha", &options.mipWeightAlpha);
+    GtkObject* coverage = gtk_adjustment_new(options.alphaCoverage, 0, 0.99, 0.01, 0.1, 0);
+    GtkWidget* spin = gtk_spin_button_new(GTK_ADJUSTMENT(coverage), 0.01, 2);
+    g_signal_connect(coverage, "value-changed", G_CALLBACK(OnCoverage), &options.alphaCoverage);
+    gimp_help_set_help_data(spin,
+                            "Each level keeps level 0's share of pixels whose alpha is at least "
+                            "this threshold (0: alpha as filtered)",
+                            nullptr);
+    gimp_table_attach_aligned(GTK_TABLE(table), 0, 4, "Alpha _coverage:", 0.0, 0.5, spin, 1, TRUE);
+    return Framed("Generated mip levels", table);
+}
+
+GtkWidget* DxtOptionsFrame(SaveOptions& options) {
+    GtkWidget* table = NewTable(3);
+    AttachOption(table, 0, "F_it:",
+                 gimp_int_combo_box_new("Cluster", 0, "Iterative cluster", 1, "Range", 2,
+                                        "Balanced (range, cluster where it falls short)", 3,
+                                        nullptr),
+                 &options.dxtFit);
+    AttachOption(table, 1,
+                 "_Metric:", gimp_int_combo_box_new("Perceptual", 0, "Uniform", 1, nullptr),
+                 &options.dxtMetric);
+    AttachCheck(table, 2, "Weigh colour by al_pha in the fit", &options.dxtWeightAlpha);
+    return Framed("DXT blocks", table);
 }
 
 } // namespace
@@ -126,11 +208,24 @@ bool RunSaveDialog(SaveOptions& options) {
     g_signal_connect(dialog.quality, "value-changed", G_CALLBACK(gimp_int_adjustment_update),
                      &options.quality);
 
+    // Made before the radio buttons, whose first "toggled" already sets their sensitivity.
+    dialog.mipOptions = MipOptionsFrame(options);
+    dialog.dxtOptions = DxtOptionsFrame(options);
     GtkWidget* mipmaps = gimp_int_radio_group_new(
-        TRUE, "Mip levels", G_CALLBACK(gimp_radio_button_update), &options.mipmaps, options.mipmaps,
+        TRUE, "Mip levels", G_CALLBACK(OnMipmaps), &dialog, options.mipmaps,
         "_Generate them from the image", 0, nullptr,
         "Take the image's _layers, top first, as the levels", 1, nullptr, nullptr);
     gtk_box_pack_start(GTK_BOX(box), mipmaps, FALSE, FALSE, 0);
+
+    // Closed unless a quality option differs from its default, so that such a choice shows.
+    GtkWidget* expander = gtk_expander_new_with_mnemonic("_Texture quality");
+    gtk_expander_set_expanded(GTK_EXPANDER(expander), AsksForQuality(options));
+    GtkWidget* quality = gtk_vbox_new(FALSE, 12);
+    gtk_container_set_border_width(GTK_CONTAINER(quality), 6);
+    gtk_box_pack_start(GTK_BOX(quality), dialog.mipOptions, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(quality), dialog.dxtOptions, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(expander), quality);
+    gtk_box_pack_start(GTK_BOX(box), expander, FALSE, FALSE, 0);
 
     Update(dialog);
     for (GtkWidget* combo : {version, dialog.compression, dialog.alpha})

@@ -36,13 +36,14 @@ trap cleanup EXIT
 export GIMP2_DIRECTORY=$work/gimp-home XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config
 bash "$here/install-gimp-plugin.sh" "$build_dir" >/dev/null
 
-# A BLP1 JPEG export first, whose choices the dialog then opens with (every control in use),
-# then an interactive export of the same image: the dialog stays open until GIMP is ended.
+# A DXT5 export with quality options first, whose choices the dialog then opens with (the
+# Texture quality expander open, its options in use), then an interactive export of the same
+# image: the dialog stays open until GIMP is ended.
 image="(let* ((image (car (gimp-image-new 256 256 RGB)))
     (layer (car (gimp-layer-new image 256 256 RGBA-IMAGE \"art\" 100 LAYER-MODE-NORMAL))))
   (gimp-image-insert-layer image layer 0 0)"
 gimp-console-2.10 -i -d -f \
-    -b "$image (file-blp-save RUN-NONINTERACTIVE image layer \"$work/first.blp\" \"first.blp\" 1 4 8 80 0))" \
+    -b "$image (file-blp-save2 RUN-NONINTERACTIVE image layer \"$work/first.blp\" \"first.blp\" 2 2 8 80 0 4 1 1 0 0.5 3 0 0))" \
     -b "$image (file-blp-save RUN-INTERACTIVE image layer \"$work/art.blp\" \"art.blp\" 2 1 8 75 0))" \
     >"$work/gimp.log" 2>&1 &
 gimp=$!

@@ -12,7 +12,16 @@ from gimp_batch import (expect_ok, refused, same_bytes, same_pixels, same_visibl
 # file-blp-save's numbering, and blpconv encode's words for the same choice.
 COMPRESSIONS = {0: "indexed", 1: "dxt", 2: "dxt5", 3: "uncompressed", 4: "jpeg"}
 ALPHAS = {0: "none", 1: "1", 4: "4", 8: "8"}
-INT32, STRING, IMAGE, DRAWABLE = 0, 4, 13, 16
+INT32, FLOAT, STRING, IMAGE, DRAWABLE = 0, 3, 4, 13, 16
+# file-blp-save2's parameters after file-blp-save's, and blpconv encode's words for each value.
+QUALITY = (("mip-filter", INT32, ["box", "triangle", "mitchell", "lanczos", "kaiser"]),
+           ("mip-wrap", INT32, ["clamp", "repeat", "mirror"]),
+           ("mip-gamma", INT32, ["off", "srgb"]),
+           ("mip-weight-alpha", INT32, None),
+           ("alpha-coverage", FLOAT, None),
+           ("dxt-fit", INT32, ["cluster", "iterative", "range", "balanced"]),
+           ("dxt-metric", INT32, ["perceptual", "uniform"]),
+           ("dxt-weight-alpha", INT32, None))
 
 
 def blpconv_choice(version, compression, alpha, quality):
@@ -29,6 +38,26 @@ def save_call(image, drawable, target, version, compression, alpha, quality, mip
               mode="RUN-NONINTERACTIVE"):
     return (f"(file-blp-save {mode} {image} {drawable} {q(target)} {q(target)} "
             f"{version} {compression} {alpha} {quality} {mipmaps})")
+
+
+def save2_call(image, drawable, target, choice, quality, mode="RUN-NONINTERACTIVE"):
+    """file-blp-save2 with CHOICE (version, compression, alpha, JPEG quality) and QUALITY, the
+    eight quality options in their order."""
+    values = " ".join(str(v) for v in (*choice, 0, *quality))
+    return (f"(file-blp-save2 {mode} {image} {drawable} {q(target)} {q(target)} {values})")
+
+
+def blpconv_quality(quality):
+    """blpconv encode's options for file-blp-save2's quality options."""
+    args = []
+    for (name, _, words), value in zip(QUALITY, quality):
+        if words is not None:
+            args += [f"--{name}", words[value]] if value else []
+        elif name == "alpha-coverage":
+            args += [f"--{name}", str(value)] if value else []
+        elif value:
+            args.append(f"--{name}")
+    return args
 
 
 def encoded_alike(suite, source, target, reference, args):
@@ -57,6 +86,8 @@ def add_registration(suite):
                          [("in", name, INT32) for name in
                           ("version", "compression", "alpha", "quality", "mipmaps")],
     }
+    signatures["file-blp-save2"] = (signatures["file-blp-save"] +
+                                    [("in", name, kind) for name, kind, _ in QUALITY])
     for procedure, expected in signatures.items():
         want = [f"{d}|{n}|{t}" for d, n, t in expected]
 
@@ -167,6 +198,7 @@ def add_thumbnails(suite, image):
 
 
 def add_saves(suite, image):
+    """The choices against blpconv encode; gives whether blpconv writes BLP1."""
     os.makedirs(suite.path("save"))
     choices = [(2, c, a, 75) for c in range(4) for a in ALPHAS]
     probe = suite.blpconv_run("encode", image, suite.path("save", "probe.blp"), "--format", "blp1")
@@ -245,6 +277,67 @@ def add_saves(suite, image):
             f"(gimp-image-delete image) '())")
     suite.add("a save with RUN-WITH-LAST-VALS repeats the last choices", body,
               lambda outcome: expect_ok(outcome) or same_bytes(second, first))
+    return blp1
+
+
+def add_quality_saves(suite, image, blp1):
+    """file-blp-save2 writes what blpconv encode writes for the same options; at the defaults,
+    what file-blp-save writes."""
+    os.makedirs(suite.path("save2"))
+    cases = [("dxt5-kaiser-srgb-coverage", (2, 2, 8, 75), (4, 0, 1, 0, 0.5, 0, 0, 0)),
+             ("uncompressed-lanczos-repeat", (2, 3, 8, 75), (3, 1, 0, 0, 0, 0, 0, 0)),
+             ("dxt1-balanced", (2, 1, 0, 75), (0, 0, 0, 0, 0, 3, 0, 0)),
+             ("dxt3-iterative-uniform-weighted", (2, 1, 8, 75), (1, 2, 0, 0, 0, 1, 1, 1))]
+    if blp1:
+        cases.append(("blp1-indexed-mitchell-mirror-weight-alpha", (1, 0, 8, 75),
+                      (2, 2, 0, 1, 0, 0, 0, 0)))
+    for label, choice, quality in cases:
+        target = suite.path("save2", label + ".blp")
+        reference = suite.path("save2", label + "-blpconv.blp")
+        args = blpconv_choice(*choice) + blpconv_quality(quality)
+        body = (f"(let* ((image (blp-open-png {q(image)}))) "
+                f"{save2_call('image', '(blp-active image)', target, choice, quality)} "
+                f"(gimp-image-delete image) '())")
+        suite.add(f"save2 {label} as blpconv encode {' '.join(args)}", body,
+                  lambda outcome, t=target, r=reference, args=args:
+                      expect_ok(outcome) or encoded_alike(suite, image, t, r, args))
+
+    defaults = suite.path("save2", "defaults.blp")
+    plain = suite.path("save2", "defaults-file-blp-save.blp")
+    body = (f"(let* ((image (blp-open-png {q(image)}))) "
+            f"{save2_call('image', '(blp-active image)', defaults, (2, 2, 8, 75), (0,) * 8)} "
+            f"{save_call('image', '(blp-active image)', plain, 2, 2, 8, 75, 0)} "
+            f"(gimp-image-delete image) '())")
+    suite.add("save2 at the default quality options writes file-blp-save's file", body,
+              lambda outcome: expect_ok(outcome) or same_bytes(defaults, plain))
+
+    # The dialog opens with the last choices, the quality options among them.
+    first = suite.path("save2", "remembered-first.blp")
+    second = suite.path("save2", "remembered-second.blp")
+    body = (f"(let* ((image (blp-open-png {q(image)}))) "
+            f"{save2_call('image', '(blp-active image)', first, (2, 1, 8, 75), (1, 2, 1, 1, 0.3, 2, 1, 1))} "
+            f"{save_call('image', '(blp-active image)', second, 2, 0, 0, 75, 0, 'RUN-WITH-LAST-VALS')} "
+            f"(gimp-image-delete image) '())")
+    suite.add("a save with RUN-WITH-LAST-VALS repeats save2's quality options", body,
+              lambda outcome: expect_ok(outcome) or same_bytes(second, first))
+
+    for label, quality, named in (("mip-filter 5", (5, 0, 0, 0, 0, 0, 0, 0), "mip-filter 5"),
+                                  ("dxt-fit -1", (0, 0, 0, 0, 0, -1, 0, 0), "dxt-fit -1"),
+                                  ("alpha-coverage 1.5", (0, 0, 0, 0, 1.5, 0, 0, 0),
+                                   "alpha-coverage 1.5")):
+        folder = suite.path("refuse-save2", label.replace(" ", ""))
+        os.makedirs(folder)
+        target = os.path.join(folder, "out.blp")
+        body = (f"(let* ((image (blp-open-png {q(image)}))) "
+                f"{save2_call('image', '(blp-active image)', target, (2, 2, 8, 75), quality)})")
+
+        def check(outcome, target=target, folder=folder, named=named):
+            status, lines = outcome
+            message = " ".join(lines)
+            if status != "error" or f"{target}: {named}" not in message:
+                return f"expected a refusal naming the file and '{named}', got {status}: {lines}"
+            return f"left behind: {os.listdir(folder)}" if os.listdir(folder) else None
+        suite.add(f"save2 refuses {label}", body, check)
 
 
 def add_layer_saves(suite, image):
@@ -347,7 +440,8 @@ def add_all(suite, image, samples):
     add_save_refusals(suite)
     add_choice_refusals(suite, image)
     add_layer_saves(suite, image)
-    add_saves(suite, image)
+    blp1 = add_saves(suite, image)
+    add_quality_saves(suite, image, blp1)
     add_thumbnails(suite, image)
     if samples:
         add_opens(suite, samples)

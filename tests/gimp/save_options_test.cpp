@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using Values = std::vector<int32_t>;
@@ -34,6 +36,76 @@ TEST(SaveOptionsTest, NumbersOutsideTheProcedureAreNamed) {
           Case{{2, 1, 2, 80, 0}, "alpha 2"}, Case{{2, 1, 8, 80, 2}, "mipmaps 2"}})
         EXPECT_NE(OutsideNumbering(c.options).find(c.named), std::string::npos) << c.named;
     EXPECT_EQ(OutsideNumbering({1, kCompressionJpeg, 8, 0, 1}), "") << "quality is the writer's";
+}
+
+// file-blp-save2's options, each at the last value it takes and one past it.
+TEST(SaveOptionsTest, QualityOptionsOutsideTheNumberingAreNamed) {
+    struct Case {
+        int32_t SaveOptions::*field;
+        int32_t last;
+        const char* named;
+    };
+    for (const Case& c : {Case{&SaveOptions::mipFilter, 4, "mip-filter 5"},
+                          Case{&SaveOptions::mipWrap, 2, "mip-wrap 3"},
+                          Case{&SaveOptions::mipGamma, 1, "mip-gamma 2"},
+                          Case{&SaveOptions::mipWeightAlpha, 1, "mip-weight-alpha 2"},
+                          Case{&SaveOptions::dxtFit, 3, "dxt-fit 4"},
+                          Case{&SaveOptions::dxtMetric, 1, "dxt-metric 2"},
+                          Case{&SaveOptions::dxtWeightAlpha, 1, "dxt-weight-alpha 2"}}) {
+        SaveOptions options;
+        options.*c.field = c.last;
+        EXPECT_EQ(OutsideNumbering(options), "") << c.named;
+        options.*c.field = c.last + 1;
+        EXPECT_NE(OutsideNumbering(options).find(c.named), std::string::npos) << c.named;
+        options.*c.field = -1;
+        EXPECT_NE(OutsideNumbering(options), "") << c.named;
+    }
+    for (float coverage : {0.0f, 0.01f, 0.5f, 0.99f}) {
+        SaveOptions options;
+        options.alphaCoverage = coverage;
+        EXPECT_EQ(OutsideNumbering(options), "") << coverage;
+    }
+    for (float coverage : {1.5f, 1.0f, -0.25f, std::nanf("")}) {
+        SaveOptions options;
+        options.alphaCoverage = coverage;
+        EXPECT_NE(OutsideNumbering(options).find("alpha-coverage"), std::string::npos) << coverage;
+    }
+}
+
+TEST(SaveOptionsTest, RequestCarriesEveryQualityOption) {
+    SaveOptions options{2, 2, 8, 80, 0, 4, 1, 1, 1, 0.5f, 3, 1, 1};
+    const blp::SaveRequest request = RequestFor(options);
+    blp::MipOptions mips;
+    mips.filter = blp::MipFilter::Kaiser;
+    mips.wrap = blp::MipWrap::Repeat;
+    mips.gamma = blp::MipGamma::Srgb;
+    mips.weightAlpha = true;
+    mips.coverageThreshold = 0.5f;
+    EXPECT_TRUE(request.mips == mips);
+    EXPECT_TRUE(
+        (request.dxt == blp::DxtOptions{blp::DxtFit::Balanced, blp::DxtMetric::Uniform, true}));
+    EXPECT_TRUE(AsksForQuality(options));
+    EXPECT_FALSE(AsksForQuality(SaveOptions{}));
+    SaveOptions onlyOne;
+    onlyOne.dxtWeightAlpha = 1;
+    EXPECT_TRUE(AsksForQuality(onlyOne));
+}
+
+// The DXT options are offered for the choices that write DXT blocks, and for no choice the
+// writer refuses even where the codec's request names DXT.
+TEST(SaveOptionsTest, DxtOptionsOnlyForDxtBlocks) {
+    struct Case {
+        int32_t version, compression;
+        bool takes;
+    };
+    for (const Case& c : {Case{2, 1, true}, Case{2, 2, true}, Case{2, 0, false}, Case{2, 3, false},
+                          Case{1, 0, false}, Case{1, kCompressionJpeg, false}, Case{1, 1, false},
+                          Case{1, 2, false}}) {
+        SaveOptions options;
+        options.version = c.version;
+        options.compression = c.compression;
+        EXPECT_EQ(TakesDxtOptions(options), c.takes) << c.version << " " << c.compression;
+    }
 }
 
 } // namespace
