@@ -89,8 +89,8 @@ void Query() {
               "0: off; T above 0 and below 1: every level keeps level 0's share of pixels "
               "with alpha >= T x 255"),
         Param(GIMP_PDB_INT32, "dxt-fit",
-              "DXT colour fit: 0 cluster, 1 iterative, 2 range, 3 balanced (range, then cluster "
-              "where range leaves a block visibly off)"),
+              "DXT colour fit: 0 cluster, 1 iterative, 2 range, 3 balanced (range with refined "
+              "end colours, then cluster where a block stays clearly off)"),
         Param(GIMP_PDB_INT32, "dxt-metric", "DXT colour error weights: 0 perceptual, 1 uniform"),
         Param(GIMP_PDB_INT32, "dxt-weight-alpha",
               "1: weigh each pixel's colour in the fit by its alpha"),

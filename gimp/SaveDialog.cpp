@@ -169,7 +169,7 @@ GtkWidget* DxtOptionsFrame(SaveOptions& options) {
     GtkWidget* table = NewTable(3);
     AttachOption(table, 0, "F_it:",
                  gimp_int_combo_box_new("Cluster", 0, "Iterative cluster", 1, "Range", 2,
-                                        "Balanced (range, cluster where it falls short)", 3,
+                                        "Balanced (refined range, cluster where it falls short)", 3,
                                         nullptr),
                  &options.dxtFit);
     AttachOption(table, 1,

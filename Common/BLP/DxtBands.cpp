@@ -1,5 +1,6 @@
 #include "internal/DxtBands.h"
 
+#include "internal/DxtRefine.h"
 #include "internal/Squish.h"
 #include "internal/Workers.h"
 
@@ -19,9 +20,9 @@ namespace {
 // Smaller levels are done sooner on one thread than another could be started for them.
 constexpr uint64_t kPixelsPerWorker = uint64_t(128) * 1024;
 
-// The balanced fit keeps a block's range fit unless its colour is off by more than this mean
-// squared error a channel (about 35 dB): the cluster fit is then tried for it.
-constexpr double kBalancedMeanSquaredError = 20;
+// The balanced fit keeps a block's refined range fit unless its colour is off by more than this
+// mean squared error a channel (about 28 dB): the cluster fit is then tried for it.
+constexpr double kBalancedMeanSquaredError = 100;
 
 size_t BlockBytes(DxtFormat format) {
     return format == DxtFormat::Dxt1 ? 8 : 16;
@@ -52,8 +53,9 @@ double WeightedColourError(const uint8_t* source, const uint8_t* decoded, int ma
     return error;
 }
 
-// One block row, block by block: the range fit first, then the cluster fit where the range fit
-// leaves the colour visibly off. The blocks are those libsquish's CompressImage would gather.
+// One block row, block by block: the range fit first, its ends then refined for the indices it
+// chose; the cluster fit where neither comes close enough. The blocks are those libsquish's
+// CompressImage would gather.
 void CompressBlockRowBalanced(const LevelImage& level, DxtFormat format, const DxtOptions& options,
                               uint8_t* out, uint32_t firstRow) {
     DxtOptions range = options;
@@ -62,6 +64,7 @@ void CompressBlockRowBalanced(const LevelImage& level, DxtFormat format, const D
     cluster.fit = DxtFit::Cluster;
     const int rangeFlags = SquishFlags(format, range);
     const int clusterFlags = SquishFlags(format, cluster);
+    const size_t colourAt = format == DxtFormat::Dxt1 ? 0 : 8;
     const uint32_t rows = std::min(4u, level.height - firstRow);
     for (uint32_t x = 0; x < level.width; x += 4, out += BlockBytes(format)) {
         const uint32_t columns = std::min(4u, level.width - x);
@@ -77,8 +80,19 @@ void CompressBlockRowBalanced(const LevelImage& level, DxtFormat format, const D
         squish::CompressMasked(source, mask, out, rangeFlags, SquishMetric(options));
         uint8_t decoded[64];
         squish::Decompress(decoded, out, rangeFlags);
+        double error = WeightedColourError(source, decoded, mask);
+        uint8_t candidate[16];
+        std::memcpy(candidate, out, BlockBytes(format));
+        if (RefineColourBlock(source, mask, out + colourAt, candidate + colourAt)) {
+            squish::Decompress(decoded, candidate, rangeFlags);
+            const double refined = WeightedColourError(source, decoded, mask);
+            if (refined < error) {
+                std::memcpy(out + colourAt, candidate + colourAt, 8);
+                error = refined;
+            }
+        }
         const int pixels = int(rows * columns);
-        if (WeightedColourError(source, decoded, mask) > kBalancedMeanSquaredError * 3 * pixels)
+        if (error > kBalancedMeanSquaredError * 3 * pixels)
             squish::CompressMasked(source, mask, out, clusterFlags, SquishMetric(options));
     }
 }

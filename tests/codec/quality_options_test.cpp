@@ -2,6 +2,7 @@
 // a texture artist asks of it on a small image made to show the fault it fixes.
 #include "BLP/Encode.h"
 #include "BLP/internal/AlphaCoverage.h"
+#include "BLP/internal/DxtRefine.h"
 #include "BLP/internal/LevelEncoders.h"
 #include "BLP/internal/MipChain.h"
 #include "BLP/internal/MipFilter.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -30,6 +32,7 @@ using blptest::DialogRequest;
 using blptest::RandomLevel;
 using Bytes = std::vector<uint8_t>;
 using blptest::Fnv1a64;
+using internal::RefineColourBlock;
 
 constexpr MipFilter kFilters[] = {MipFilter::Box, MipFilter::Triangle, MipFilter::Mitchell,
                                   MipFilter::Lanczos, MipFilter::Kaiser};
@@ -473,47 +476,116 @@ TEST(DxtOptions, EachChoiceMovesTheErrorItIsAbout) {
     }
 }
 
-// The balanced fit keeps the range fit's block where its colour is close enough and takes the
-// cluster fit's elsewhere: every block is one of the two, both occur on an image of smooth and
-// busy parts, and the error lies between theirs.
-TEST(DxtOptions, BalancedFitTakesEachBlockFromRangeOrCluster) {
-    // Smooth ramps on the left, hue noise on the right; 30 rows, so the last blocks are partial.
-    const LevelImage level = MakeLevel(64, 30, [](uint32_t x, uint32_t y, uint8_t* p) {
+// Squared colour error of one block's pixels (all inside the level) against `source`, each
+// pixel's weighed by its alpha, as the balanced fit judges blocks.
+double BlockError(const uint8_t* source, const uint8_t* block, int flags) {
+    uint8_t decoded[64];
+    squish::Decompress(decoded, block, flags);
+    double error = 0;
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 3; ++c) {
+            const double d = double(source[4 * i + c]) - decoded[4 * i + c];
+            error += d * d * source[4 * i + 3] / 255.0;
+        }
+    return error;
+}
+
+// The balanced fit takes the cluster fit's block, or one at least as close as the range fit's
+// (its ends refined); the alpha half is the range fit's. On an image of smooth and busy parts
+// all three kinds occur, and the whole error lies below the range fit's, near the cluster fit's.
+TEST(DxtOptions, BalancedFitRefinesTheRangeFitOrTakesTheClusterFit) {
+    // Smooth ramps on the left, hue noise on the right, alpha noise throughout.
+    const LevelImage level = MakeLevel(64, 32, [](uint32_t x, uint32_t y, uint8_t* p) {
         const uint32_t h = (x * 73856093u) ^ (y * 19349663u);
         const bool busy = x >= 32;
         p[0] = busy ? uint8_t(h >> 3) : uint8_t(x * 4 + y);
-        p[1] = busy ? uint8_t(h >> 11) : uint8_t(y * 6);
+        p[1] = busy ? uint8_t(h >> 11) : uint8_t(y * 6 + (x * x) % 7);
         p[2] = busy ? uint8_t(h >> 19) : uint8_t(200 - x * 2);
-        p[3] = 255;
+        p[3] = uint8_t(h >> 24);
     });
+    LevelImage opaque = level;
+    for (size_t i = 3; i < opaque.pixels.size(); i += 4)
+        opaque.pixels[i] = 255;
     DxtOptions range, balanced;
     range.fit = DxtFit::Range;
     balanced.fit = DxtFit::Balanced;
-    for (const DxtFormat format : {DxtFormat::Dxt1, DxtFormat::Dxt5}) {
-        const int flags = format == DxtFormat::Dxt1 ? squish::kDxt1 : squish::kDxt5;
-        const size_t size =
-            size_t(squish::GetStorageRequirements(int(level.width), int(level.height), flags));
-        const size_t blockBytes = format == DxtFormat::Dxt1 ? 8 : 16;
+    struct Case {
+        const LevelImage& image;
+        DxtFormat format;
+    };
+    for (const Case c : {Case{opaque, DxtFormat::Dxt1}, Case{level, DxtFormat::Dxt5}}) {
+        const bool dxt1 = c.format == DxtFormat::Dxt1;
+        const int flags = dxt1 ? squish::kDxt1 : squish::kDxt5;
+        const size_t blockBytes = dxt1 ? 8 : 16;
+        const size_t size = c.image.pixels.size() / 64 * blockBytes;
         Bytes fromCluster(size), fromRange(size), mixed(size);
-        CompressDxtBlocks(level, format, fromCluster.data(), {});
-        CompressDxtBlocks(level, format, fromRange.data(), range);
-        CompressDxtBlocks(level, format, mixed.data(), balanced);
-        size_t rangeKept = 0, clusterTaken = 0;
-        for (size_t at = 0; at < size; at += blockBytes) {
-            auto same = [&](const Bytes& other) {
-                return std::equal(mixed.begin() + long(at), mixed.begin() + long(at + blockBytes),
-                                  other.begin() + long(at));
-            };
-            ASSERT_TRUE(same(fromRange) || same(fromCluster)) << "block at " << at;
-            if (same(fromRange) && !same(fromCluster)) ++rangeKept;
-            if (same(fromCluster) && !same(fromRange)) ++clusterTaken;
+        CompressDxtBlocks(c.image, c.format, fromCluster.data(), {});
+        CompressDxtBlocks(c.image, c.format, fromRange.data(), range);
+        CompressDxtBlocks(c.image, c.format, mixed.data(), balanced);
+        size_t kept = 0, refined = 0, clustered = 0;
+        for (size_t block = 0; block < size / blockBytes; ++block) {
+            SCOPED_TRACE("block " + std::to_string(block));
+            uint8_t source[64];
+            const uint32_t bx = uint32_t(block % (c.image.width / 4)) * 4;
+            const uint32_t by = uint32_t(block / (c.image.width / 4)) * 4;
+            for (uint32_t row = 0; row < 4; ++row)
+                std::memcpy(source + 16 * row,
+                            c.image.pixels.data() + (size_t(by + row) * c.image.width + bx) * 4,
+                            16);
+            const uint8_t* ours = mixed.data() + block * blockBytes;
+            const uint8_t* cluster = fromCluster.data() + block * blockBytes;
+            const uint8_t* ranged = fromRange.data() + block * blockBytes;
+            if (std::equal(ours, ours + blockBytes, cluster)) {
+                clustered += std::equal(ours, ours + blockBytes, ranged) ? 0 : 1;
+                continue;
+            }
+            if (!dxt1) {
+                EXPECT_TRUE(std::equal(ours, ours + 8, ranged)); // alpha
+            }
+            EXPECT_LE(BlockError(source, ours, flags), BlockError(source, ranged, flags));
+            (std::equal(ours, ours + blockBytes, ranged) ? kept : refined) += 1;
         }
-        EXPECT_GT(rangeKept, 0u);
-        EXPECT_GT(clusterTaken, 0u);
-        const double error = DxtError(level, format, balanced).uniform;
-        EXPECT_LE(DxtError(level, format, {}).uniform, error);
-        EXPECT_LT(error, DxtError(level, format, range).uniform);
+        EXPECT_GT(kept + refined, 0u);
+        EXPECT_GT(refined, 0u);
+        EXPECT_GT(clustered, 0u);
+        const double error = DxtError(c.image, c.format, balanced).byAlpha;
+        EXPECT_LT(error, DxtError(c.image, c.format, range).byAlpha);
+        EXPECT_LT(error, 1.2 * DxtError(c.image, c.format, {}).byAlpha);
     }
+}
+
+// Refinement solves the ends for the indices a block holds: from ends far off it comes as close
+// to a ramp as the cluster fit, stays in four-colour mode, and leaves alone what it cannot
+// improve.
+TEST(DxtOptions, RefinedEndsFitTheIndicesTheBlockHolds) {
+    uint8_t source[64];
+    for (int i = 0; i < 16; ++i) {
+        const int t = i * 17; // a ramp from (200, 40, 10) to (20, 180, 240)
+        source[4 * i] = uint8_t(200 - t * 180 / 255);
+        source[4 * i + 1] = uint8_t(40 + t * 140 / 255);
+        source[4 * i + 2] = uint8_t(10 + t * 230 / 255);
+        source[4 * i + 3] = 255;
+    }
+    // White and black as ends; the indices run along the ramp: 0, 2, 3, 1 by fours.
+    const uint8_t far[8] = {0xFF, 0xFF, 0x00, 0x00, 0x00, 0xAA, 0xFF, 0x55};
+    uint8_t refined[8];
+    ASSERT_TRUE(RefineColourBlock(source, 0xFFFF, far, refined));
+    EXPECT_GT(refined[0] | refined[1] << 8, refined[2] | refined[3] << 8);
+    const double before = BlockError(source, far, squish::kDxt1);
+    const double after = BlockError(source, refined, squish::kDxt1);
+    uint8_t cluster[8];
+    squish::Compress(source, cluster, squish::kDxt1);
+    EXPECT_LT(after, before / 10);
+    EXPECT_LE(after, 1.1 * BlockError(source, cluster, squish::kDxt1));
+    // Three-colour mode (first end not above the second) and blocks without a visible pixel.
+    const uint8_t threeColour[8] = {0x00, 0x00, 0xFF, 0xFF, 0, 0, 0, 0};
+    EXPECT_FALSE(RefineColourBlock(source, 0xFFFF, threeColour, refined));
+    uint8_t clear[64];
+    std::memcpy(clear, source, 64);
+    for (int i = 3; i < 64; i += 4)
+        clear[i] = 0;
+    EXPECT_FALSE(RefineColourBlock(clear, 0xFFFF, far, refined));
+    EXPECT_FALSE(RefineColourBlock(source, 0, far, refined));
 }
 
 } // namespace

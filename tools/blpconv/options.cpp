@@ -226,8 +226,9 @@ const OptionSpec kOptionTable[] = {
     {"--dxt-fit", nullptr, "F", kEncodeAndCompare, false, ApplyDxtFit,
      "the colour fit: cluster (default), iterative (the cluster fit\n"
      "iterated: slower, a little better), range (fast, worse) or balanced\n"
-     "(range, then cluster where range leaves a block visibly off: about\n"
-     "half the time of cluster, a little worse)."},
+     "(range with its end colours refined, then cluster where a block\n"
+     "stays clearly off: about a third of the time of cluster, a little\n"
+     "worse)."},
     {"--dxt-metric", nullptr, "M", kEncodeAndCompare, false, ApplyDxtMetric,
      "perceptual (default: errors weighted 0.2126, 0.7152, 0.0722 for\n"
      "red, green, blue) or uniform (equal weights)."},

@@ -35,9 +35,9 @@ struct MipOptions {
     float coverageThreshold = 0;
 };
 
-// libsquish's colour fits, and Balanced: the range fit for every block, then the cluster fit
-// again for the blocks it leaves visibly off (most of the cluster fit's quality in about half
-// its time on photographs).
+// libsquish's colour fits, and Balanced: the range fit for every block with its end colours
+// refined by least squares, then the cluster fit again for the blocks still clearly off (most of
+// the cluster fit's quality in about a third of its time on photographs).
 enum class DxtFit : uint8_t { Cluster, Iterative, Range, Balanced };
 
 // How libsquish weighs the red, green and blue errors of a block: by the eye's sensitivity
