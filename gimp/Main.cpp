@@ -202,6 +202,9 @@ void RunSave(const GimpParam* params, gint count, gint expected, gint* resultCou
 
 void Run(const gchar* name, gint count, const GimpParam* params, gint* resultCount,
          GimpParam** results) {
+    // Only GEGL's buffers are used, never its operations: loading its hundred-odd operation
+    // modules would take about 0.2 s of every call. An empty module path loads none.
+    g_setenv("GEGL_PATH", "", TRUE);
     gegl_init(nullptr, nullptr);
     if (std::strcmp(name, kLoadProc) == 0) return RunLoad(params, count, resultCount, results);
     if (std::strcmp(name, kThumbProc) == 0)
