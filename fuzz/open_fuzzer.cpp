@@ -2,10 +2,7 @@
 // ReadPrepare, ReadStart, ReadContinue and ReadFinish, first with 32-bit coordinates and, when
 // the header's sides fit them, again with 16-bit ones in the same loaded plug-in. Besides the
 // sanitizers, every run checks what the host must always see.
-#include "BLP/Header.h"
-#include "BLP/internal/Blp1Decode.h"
-#include "BLP/internal/Decode.h"
-#include "BLP/internal/Layout.h"
+#include "BLP/Reader.h"
 #include "TestHost.h"
 
 #include <cstddef>
@@ -22,15 +19,9 @@ namespace {
 constexpr uint64_t kMaxPixels = uint64_t(1) << 17;
 
 bool DecodesLarge(const uint8_t* data, size_t size) {
-    if (size >= blp::kBlp1HeaderSize && blp::IsBlp1Magic(data)) {
-        const blp::Blp1Header header = blp::ParseBlp1Header(data);
-        return uint64_t(header.width) * header.height > kMaxPixels &&
-               blp::CheckBlp1Level(header, header.width, header.height, size) == blp::Status::Ok;
-    }
-    if (size < blp::kHeaderSize) return false;
-    const blp::BLPHeader header = blp::ParseHeader(data);
-    return uint64_t(header.width) * header.height > kMaxPixels &&
-           blp::CheckLevel0(header, header.mipSizes[0]) == blp::Status::Ok;
+    blp::MemorySource source(data, size);
+    const blp::FileInfo info = blp::ReadFileInfo(source);
+    return info.status == blp::Status::Ok && uint64_t(info.width) * info.height > kMaxPixels;
 }
 
 void Require(bool holds, const char* what) {
