@@ -2,19 +2,10 @@
 
 #include "BLP/LevelImage.h"
 
-#include "internal/Squish.h"
-#include "internal/Workers.h"
-
-#include <squish.h>
-
-#include <algorithm>
+#include "internal/DxtBands.h"
 
 namespace blp {
 namespace {
-
-// One worker per 1 Mi pixels: libsquish decompresses a pixel in a few nanoseconds, so a smaller
-// level is done before another thread could be started for it (up to 15 ms under a busy Wine).
-constexpr size_t kPixelsPerDecodeWorker = size_t(1) << 20;
 
 // Sides that are negative as int32 are 2^31 or more and so fail the size test too.
 bool DimensionsAccepted(uint32_t w, uint32_t h) {
@@ -98,23 +89,6 @@ void DecodeBgraLevel(size_t n, const uint8_t* level, int planes, uint8_t* out) {
 }
 
 } // namespace
-
-unsigned internal::DxtDecodeWorkersFor(uint32_t width, uint32_t height) {
-    return WorkersFor(uint64_t(width) * height, kPixelsPerDecodeWorker);
-}
-
-void internal::DecompressDxtBands(const uint8_t* blocks, uint32_t width, uint32_t height,
-                                  DxtFormat format, unsigned workers, uint8_t* rgba) {
-    const uint32_t blockRows = height / 4 + (height % 4 != 0 ? 1 : 0);
-    const size_t blockRowBytes = (size_t(width) + 3) / 4 * (format == DxtFormat::Dxt1 ? 8 : 16);
-    const int flags = SquishFlags(format);
-    RunRowsInTurn(blockRows, workers, [&](uint32_t row) {
-        const uint32_t first = row * 4;
-        squish::DecompressImage(rgba + size_t(first) * width * 4, int(width),
-                                int(std::min(4u, height - first)), blocks + row * blockRowBytes,
-                                flags);
-    });
-}
 
 int DecodedPlanes(const BLPHeader& header) {
     return header.alphaDepth >= 1 && header.alphaDepth <= 127 ? 4 : 3;

@@ -20,6 +20,10 @@ namespace {
 // Smaller levels are done sooner on one thread than another could be started for them.
 constexpr uint64_t kPixelsPerWorker = uint64_t(128) * 1024;
 
+// One worker per 1 Mi pixels: libsquish decompresses a pixel in a few nanoseconds, so a smaller
+// level is done before another thread could be started for it (up to 15 ms under a busy Wine).
+constexpr uint64_t kPixelsPerDecodeWorker = uint64_t(1) << 20;
+
 // The balanced fit keeps a block's refined range fit unless its colour is off by more than this
 // mean squared error a channel (about 28 dB): the cluster fit is then tried for it.
 constexpr double kBalancedMeanSquaredError = 100;
@@ -128,6 +132,22 @@ void CompressDxtBands(const LevelImage& level, DxtFormat format, unsigned worker
     if (blockRows == 0 || level.width == 0) return;
     RunRowsInTurn(blockRows, workers,
                   [&](uint32_t row) { CompressBlockRow(level, format, options, blocks, row); });
+}
+
+unsigned DxtDecodeWorkersFor(uint32_t width, uint32_t height) {
+    return WorkersFor(uint64_t(width) * height, kPixelsPerDecodeWorker);
+}
+
+void DecompressDxtBands(const uint8_t* blocks, uint32_t width, uint32_t height, DxtFormat format,
+                        unsigned workers, uint8_t* rgba) {
+    const size_t blockRowBytes = BlockRowBytes(width, format);
+    const int flags = SquishFlags(format);
+    RunRowsInTurn(BlockRows(height), workers, [&](uint32_t row) {
+        const uint32_t first = row * 4;
+        squish::DecompressImage(rgba + size_t(first) * width * 4, int(width),
+                                int(std::min(4u, height - first)), blocks + row * blockRowBytes,
+                                flags);
+    });
 }
 
 } // namespace blp::internal

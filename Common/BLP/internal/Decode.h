@@ -29,16 +29,4 @@ Status CheckLevel(const BLPHeader& header, uint32_t w, uint32_t h, size_t levelS
 Status DecodeLevel(const BLPHeader& header, const Palette& palette, uint32_t w, uint32_t h,
                    const uint8_t* level, size_t levelSize, std::vector<uint8_t>& out);
 
-namespace internal {
-
-// The workers a DXT level of these sides is decompressed on: one per core, fewer for small
-// levels; at least 1.
-unsigned DxtDecodeWorkersFor(uint32_t width, uint32_t height);
-
-// libsquish's decompression of a width x height level's blocks into RGBA, in bands of one block
-// row taken in turn by up to `workers` joined threads; the pixels do not depend on their number.
-void DecompressDxtBands(const uint8_t* blocks, uint32_t width, uint32_t height, DxtFormat format,
-                        unsigned workers, uint8_t* rgba);
-
-} // namespace internal
 } // namespace blp

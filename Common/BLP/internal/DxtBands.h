@@ -1,6 +1,7 @@
 #pragma once
-// Internal to the codec, for its tests and benchmarks: DXT compression of one level in bands
-// of block rows with a chosen number of workers. Front ends call CompressDxtBlocks.
+// Internal to the codec, for its tests and benchmarks: DXT compression and decompression of one
+// level in bands of block rows with a chosen number of workers. Front ends call
+// CompressDxtBlocks and the reader.
 #include "BLP/Header.h"
 #include "BLP/LevelImage.h"
 #include "BLP/QualityOptions.h"
@@ -22,5 +23,14 @@ unsigned DxtWorkersFor(uint32_t width, uint32_t height);
 // Writes the level's (width + 3) / 4 x (height + 3) / 4 blocks at `blocks`.
 void CompressDxtBands(const LevelImage& level, DxtFormat format, unsigned workers, uint8_t* blocks,
                       const DxtOptions& options = {});
+
+// The workers a DXT level of these sides is decompressed on: one per core, fewer for small
+// levels; at least 1.
+unsigned DxtDecodeWorkersFor(uint32_t width, uint32_t height);
+
+// libsquish's decompression of a width x height level's blocks into RGBA, in bands of one block
+// row taken in turn by up to `workers` joined threads; the pixels do not depend on their number.
+void DecompressDxtBands(const uint8_t* blocks, uint32_t width, uint32_t height, DxtFormat format,
+                        unsigned workers, uint8_t* rgba);
 
 } // namespace blp::internal
