@@ -26,6 +26,11 @@ std::string LevelName(const blp::LevelEntry& entry) {
 // sides are reported whichever levels it holds.
 Loaded LoadLevels(const char* filename, blp::ByteSource& source, const blp::FileInfo& info,
                   const std::vector<blp::LevelEntry>& levels) {
+    // The first level is the largest: GIMP's own limit is met by every level or none, and is
+    // told before anything is decoded.
+    if (levels.front().width > GIMP_MAX_IMAGE_SIZE || levels.front().height > GIMP_MAX_IMAGE_SIZE)
+        return Refusal(filename, "GIMP takes images of at most " +
+                                     std::to_string(GIMP_MAX_IMAGE_SIZE) + " pixels a side");
     Loaded loaded;
     loaded.width = info.width;
     loaded.height = info.height;
@@ -36,14 +41,7 @@ Loaded LoadLevels(const char* filename, blp::ByteSource& source, const blp::File
             if (loaded.image != -1) gimp_image_delete(loaded.image);
             return Refusal(filename, blp::DescribeRefusal(info, levels[k].index, outcome));
         }
-        if (k == 0) {
-            // The first level is the largest: GIMP's own limit is met by every level or none.
-            if (level.width > GIMP_MAX_IMAGE_SIZE || level.height > GIMP_MAX_IMAGE_SIZE)
-                return Refusal(filename, "GIMP takes images of at most " +
-                                             std::to_string(GIMP_MAX_IMAGE_SIZE) +
-                                             " pixels a side");
-            loaded.image = NewRgbImage(level.width, level.height, filename);
-        }
+        if (k == 0) loaded.image = NewRgbImage(level.width, level.height, filename);
         AddLevelLayer(loaded.image, level, LevelName(levels[k]), static_cast<gint>(k));
         gimp_progress_update(double(k + 1) / double(levels.size()));
     }
